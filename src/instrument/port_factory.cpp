@@ -1,0 +1,28 @@
+#include <QDir>
+#include <QFileInfo>
+
+#include "emulator/sim_port.h"
+#include "instrument/serial_port.h"
+#include "instrument/termios_port.h"
+
+namespace absorbix {
+
+std::unique_ptr<SerialPort> CreateSerialPort(const std::string& name) {
+    if (name == kSimPortName || name.rfind(std::string(kSimPortName) + ":", 0) == 0)
+        return sim::CreateSimPort(name);
+    return std::make_unique<TermiosPort>(name);
+}
+
+std::vector<std::string> ListSerialPorts() {
+    std::vector<std::string> out;
+    // Ports with a driver behind them (USB adapters, on-board UARTs).
+    const QDir sys(QStringLiteral("/sys/class/tty"));
+    for (const QString& entry : sys.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+        if (!QDir(sys.filePath(entry) + QStringLiteral("/device")).exists()) continue;
+        const QString dev = QStringLiteral("/dev/") + entry;
+        if (QFileInfo::exists(dev)) out.push_back(dev.toStdString());
+    }
+    return out;
+}
+
+}  // namespace absorbix
