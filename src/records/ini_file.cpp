@@ -41,11 +41,16 @@ bool IniFile::save(const QString& path) {
     error_.clear();
     const std::string out = text();
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a short write must be seen here, not lost in the flush.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error_ = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
-    f.write(out.data(), static_cast<qint64>(out.size()));
+    if (f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
+        f.cancelWriting();
+        error_ = QStringLiteral("Cannot write %1: the disk is full").arg(path);
+        return false;
+    }
     if (!f.commit()) {
         error_ = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
