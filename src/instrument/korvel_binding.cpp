@@ -92,8 +92,7 @@ bool KorvelBinding::Available() const {
     return BindAll(fileName_, e);
 }
 
-KorvelPicking KorvelBinding::Pick(const std::vector<double>& values, double threshold, int width,
-                                  int selection) const {
+KorvelPicking KorvelBinding::Pick(const std::vector<double>& values, double threshold, int width, int selection) const {
     KorvelPicking result;
     std::lock_guard lock(LibraryMutex());
     EntryPoints e;

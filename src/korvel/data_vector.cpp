@@ -17,6 +17,8 @@ int32_t DataVector::Replace(const double* data, int32_t count) {
     return length();
 }
 
-void DataVector::Free() { std::vector<double>().swap(values_); }
+void DataVector::Free() {
+    std::vector<double>().swap(values_);
+}
 
 }  // namespace absorbix

@@ -21,7 +21,7 @@ constexpr int32_t kDefaultWidth = 10;
 
 int32_t ToCount(std::size_t n) {
     return n > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                              : static_cast<int32_t>(n);
+                                                                             : static_cast<int32_t>(n);
 }
 
 }  // namespace
@@ -43,17 +43,20 @@ KORVEL_API int32_t CFlushData() {
 
 KORVEL_API int32_t CDetectPeaks(int32_t kind, double threshold, int32_t width) {
     using absorbix::PeakDetector;
-    const auto polarity = kind == korvel_api::kValleys ? PeakDetector::Polarity::Valleys : PeakDetector::Polarity::Peaks;
+    const auto polarity =
+        kind == korvel_api::kValleys ? PeakDetector::Polarity::Valleys : PeakDetector::Polarity::Peaks;
     try {
-        return ToCount(detector.Detect(vector.data(), static_cast<std::size_t>(vector.length()), threshold, width,
-                                       polarity));
+        return ToCount(
+            detector.Detect(vector.data(), static_cast<std::size_t>(vector.length()), threshold, width, polarity));
     } catch (...) {
         detector.Clear();
         return 0;
     }
 }
 
-KORVEL_API int32_t CDetectPeaksE() { return CDetectPeaks(korvel_api::kPeaks, kDefaultThreshold, kDefaultWidth); }
+KORVEL_API int32_t CDetectPeaksE() {
+    return CDetectPeaks(korvel_api::kPeaks, kDefaultThreshold, kDefaultWidth);
+}
 
 KORVEL_API uint8_t CGetPeak(int32_t index, double* amplitude, double* location, double* secondDerivative) {
     if (index < 0 || static_cast<std::size_t>(index) >= detector.count()) return 0;
@@ -73,6 +76,8 @@ KORVEL_API double CSum(const double* data, int32_t count) {
     return static_cast<double>(sum);
 }
 
-KORVEL_API int32_t CGetLength() { return vector.length(); }
+KORVEL_API int32_t CGetLength() {
+    return vector.length();
+}
 
 }  // extern "C"

@@ -77,9 +77,9 @@ std::size_t PeakDetector::Detect(const double* data, std::size_t count, double t
 
     try {
         SlidingQuadraticFit sliding(data, count, w);
-        Window previous;            // last window with a non-zero slope
+        Window previous;  // last window with a non-zero slope
         bool havePrevious = false;
-        std::vector<Window> flat;   // zero-slope windows after a rising one
+        std::vector<Window> flat;  // zero-slope windows after a rising one
         for (; !sliding.atEnd(); sliding.advance()) {
             const Window current{sliding.centre(), sliding.current()};
             if (!current.fit.valid) {

@@ -6,7 +6,10 @@
 namespace absorbix {
 
 SlidingQuadraticFit::SlidingQuadraticFit(const double* data, std::size_t count, std::size_t width)
-    : data_(data), count_(count), width_(width), half_((static_cast<double>(width) - 1) / 2),
+    : data_(data),
+      count_(count),
+      width_(width),
+      half_((static_cast<double>(width) - 1) / 2),
       resyncEvery_(std::max<std::size_t>(512, 2 * width)) {
     // Centred abscissae t = -half .. half: sum t^2 = w(w^2-1)/12 and
     // sum t^4 = w(w^2-1)(3w^2-7)/240.

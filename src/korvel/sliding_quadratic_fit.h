@@ -46,9 +46,9 @@ private:
     const double* data_;
     std::size_t count_;
     std::size_t width_;
-    double half_;           // (width - 1) / 2
-    double s2_ = 0;         // sum of t^2 over the window
-    double det_ = 0;        // width * sum t^4 - (sum t^2)^2
+    double half_;     // (width - 1) / 2
+    double s2_ = 0;   // sum of t^2 over the window
+    double det_ = 0;  // width * sum t^4 - (sum t^2)^2
     std::size_t resyncEvery_;
     std::size_t start_ = 0;
     std::size_t sinceResync_ = 0;

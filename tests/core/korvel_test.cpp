@@ -165,8 +165,8 @@ TEST_F(KorvelLibraryTest, ThresholdKeepsPeaksAboveAndValleysBelow) {
         std::vector<double> locations;
     };
     const Case cases[] = {
-        {0, 0.2, {100, 300}}, {0, 0.5, {100}}, {0, 2.0, {}},       {0, -1.0, {100, 300}},
-        {1, 0.2, {200, 450}}, {1, 0.0, {200}}, {1, -1.0, {}},      {1, std::numeric_limits<double>::quiet_NaN(), {}},
+        {0, 0.2, {100, 300}}, {0, 0.5, {100}}, {0, 2.0, {}},  {0, -1.0, {100, 300}},
+        {1, 0.2, {200, 450}}, {1, 0.0, {200}}, {1, -1.0, {}}, {1, std::numeric_limits<double>::quiet_NaN(), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " threshold " << c.threshold);
@@ -180,7 +180,8 @@ TEST_F(KorvelLibraryTest, ThresholdKeepsPeaksAboveAndValleysBelow) {
 // behave as 3; a curve shorter than the width has no peaks.
 TEST_F(KorvelLibraryTest, WidthSetsHowManyPointsEachFitSpans) {
     auto y = Bands(400, 0.0, {{200, 1.0, 30}});
-    for (std::size_t i = 0; i < y.size(); ++i) y[i] += 0.02 * std::sin(static_cast<double>(i) * 2.1);  // ~3-point ripple
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] += 0.02 * std::sin(static_cast<double>(i) * 2.1);  // ~3-point ripple
     // Near the top of the band (above 0.9) a 3-point fit follows the ripple.
     EXPECT_GT(k.Detect(y, 0, 0.9, 3).size(), 3u);
     const auto wide = k.Detect(y, 0, 0.9, 15);
@@ -310,7 +311,8 @@ TEST_F(KorvelLibraryTest, MillionPointsKeepTheirPrecision) {
     constexpr std::size_t n = 1'000'000;
     constexpr double period = 1000;
     std::vector<double> y(n);
-    for (std::size_t i = 0; i < n; ++i) y[i] = 1000.0 + std::sin(2 * std::numbers::pi * static_cast<double>(i) / period);
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = 1000.0 + std::sin(2 * std::numbers::pi * static_cast<double>(i) / period);
     const auto found = k.Detect(y, 0, 1000.5, 51);
     ASSERT_EQ(found.size(), 1000u);
     double worst = 0;
@@ -324,7 +326,8 @@ TEST_F(KorvelLibraryTest, MillionPointsKeepTheirPrecision) {
 
 // The sample file: wavelength (nm, descending, uneven steps) and absorbance.
 std::vector<std::pair<double, double>> ReadHolmium() {
-    std::ifstream in(std::string(ABSORBIX_SOURCE_DIR) + "/src/emulator/samples/holmium_glass_filter_uvvis_absorbance.csv");
+    std::ifstream in(std::string(ABSORBIX_SOURCE_DIR) +
+                     "/src/emulator/samples/holmium_glass_filter_uvvis_absorbance.csv");
     std::vector<std::pair<double, double>> points;
     std::string line;
     while (std::getline(in, line)) {
@@ -464,8 +467,8 @@ TEST(KorvelWidthTest, WidthInPointsTruncatesTheQuotient) {
         int points;
     };
     const Case cases[] = {
-        {3, 0.5, 6}, {3, 5, 0},  {2, 0.2, 10}, {0.6, 0.2, 3}, {0.7, 0.2, 3}, {5, 2, 2},
-        {3, 0, 0},   {3, -1, 0}, {1e12, 1, INT32_MAX},
+        {3, 0.5, 6}, {3, 5, 0}, {2, 0.2, 10}, {0.6, 0.2, 3},        {0.7, 0.2, 3},
+        {5, 2, 2},   {3, 0, 0}, {3, -1, 0},   {1e12, 1, INT32_MAX},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KorvelBinding::WidthInPoints(c.width, c.step), c.points) << c.width << " / " << c.step;
