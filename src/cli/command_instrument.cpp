@@ -1,0 +1,36 @@
+// ports, connect, init
+#include "cli/cli_command.h"
+#include "cli/instrument_steps.h"
+
+namespace absorbix::cli {
+namespace {
+
+int RunPorts(CliContext&, const QStringList& args) {
+    if (!args.isEmpty()) return kExitUsage;
+    for (const std::string& p : ListSerialPorts()) PrintOut(QString::fromStdString(p));
+    PrintOut(QString::fromLatin1(kSimPortName));
+    return kExitOk;
+}
+
+int RunConnect(CliContext& ctx, const QStringList& args) {
+    if (!args.isEmpty()) return kExitUsage;
+    auto inst = ctx.requireInstrument();
+    if (!inst) return kExitCannotRun;
+    return Connect(ctx, *inst);
+}
+
+int RunInit(CliContext& ctx, const QStringList& args) {
+    if (!args.isEmpty()) return kExitUsage;
+    auto inst = ctx.requireInstrument();
+    if (!inst) return kExitCannotRun;
+    return Initialize(ctx, *inst);
+}
+
+const CliCommandRegistrar regPorts{{"ports", "", "List serial ports, one a line, and the emulator (sim).", &RunPorts}};
+const CliCommandRegistrar regConnect{
+    {"connect", "", "Connect the first instrument of Settings.ini.", &RunConnect}};
+const CliCommandRegistrar regInit{
+    {"init", "", "Connect if needed and run the instrument's self test.", &RunInit}};
+
+}  // namespace
+}  // namespace absorbix::cli

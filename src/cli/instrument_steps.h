@@ -1,0 +1,17 @@
+#pragma once
+// Connect and initialization as the main window runs them, for commands
+// that need an instrument.
+
+#include "cli/cli_command.h"
+
+namespace absorbix::cli {
+
+// Connects when the instrument is offline. Prints "Connect success!".
+// Returns an exit code (kExitOk on success).
+int Connect(CliContext& ctx, TInstrumentRec& inst, bool quiet = false);
+// Runs the self test, printing each item as "W Lamp: OK" and the outcome.
+int Initialize(CliContext& ctx, TInstrumentRec& inst, bool quiet = false);
+// Connects and initializes as needed until the instrument is ready.
+int EnsureReady(CliContext& ctx, TInstrumentRec& inst, bool quiet = true);
+
+}  // namespace absorbix::cli

@@ -1,0 +1,30 @@
+#include "cli/run_session.h"
+
+#include "cli/cli_command.h"
+#include "cli/interrupt.h"
+
+namespace absorbix::cli {
+
+RunEnd RunExam(TExam& exam, RecordingOwner& owner, const std::function<bool()>& start,
+               const std::function<Next(const ExamMessage&)>& handle) {
+    if (!start()) {
+        PrintError(exam.errorText());
+        return RunEnd::StartFailed;
+    }
+    for (;;) {
+        if (Interrupted()) {
+            exam.Stop();
+            PrintError(QStringLiteral("Interrupted; the run was stopped."));
+            return RunEnd::Interrupted;
+        }
+        auto m = owner.next(std::chrono::milliseconds(20));
+        if (!m) continue;
+        if (m->id == WM_EXAM_LINK_LOST) {
+            PrintError(QString::fromStdString(m->text));
+            return RunEnd::LinkLost;
+        }
+        if (handle(*m) == Next::Done) return RunEnd::Handled;
+    }
+}
+
+}  // namespace absorbix::cli

@@ -1,0 +1,507 @@
+#include "instrument/exam.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "instrument/frame_log.h"
+
+namespace absorbix {
+
+TExam::TExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument, ExamOwner* owner)
+    : Port(std::move(port)), Instrument(std::move(instrument)), owner_(owner) {
+    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+TExam::~TExam() {
+    Release();
+    if (stopFd_ >= 0) ::close(stopFd_);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+bool TExam::OpenPort() {
+    error_.clear();
+    if (!Port) {
+        error_ = QStringLiteral("No serial port is set for this run.");
+        return false;
+    }
+    if (Port->isOpen()) return true;
+    if (!Port->open()) {
+        error_ = QString::fromStdString(Port->errorText());
+        if (error_.isEmpty()) error_ = QStringLiteral("Cannot open serial port %1.").arg(QString::fromStdString(Port->name()));
+        return false;
+    }
+    return true;
+}
+
+void TExam::ClosePort() {
+    if (Port && Port->isOpen()) Port->close();
+}
+
+void TExam::StartWorker() {
+    if (worker_.joinable()) {
+        if (workerAlive_) return;
+        worker_.join();  // it ended by itself (lost link)
+    }
+    stopping_ = false;
+    wake_.rearm();
+    uint64_t drain;
+    while (::read(stopFd_, &drain, sizeof drain) > 0) {
+    }
+    workerAlive_ = true;
+    worker_ = std::thread([this] {
+        WorkerLoop();
+        workerAlive_ = false;
+    });
+}
+
+void TExam::StopWorker() {
+    stopping_ = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] auto w = ::write(stopFd_, &one, sizeof one);
+    wake_.cancel();
+    if (worker_.joinable()) {
+        if (worker_.get_id() == std::this_thread::get_id())
+            worker_.detach();  // a hook called from the worker asked to stop
+        else
+            worker_.join();
+    }
+    pausedAtPrompt_ = false;
+}
+
+bool TExam::Start() {
+    if (!OpenPort()) return false;
+    ExamState = esRunning;
+    if (Instrument) Instrument->setStatus(isBusy);
+    // A run ended by Stop has no worker: make one. A run whose worker still
+    // waits (finished) is woken, so a second worker is never made.
+    StartWorker();
+    wake_.set();
+    return true;
+}
+
+bool TExam::Restart() {
+    RefCount = 0;
+    PointIndex = 0;
+    if (!OpenPort()) return false;
+    ExamState = esRunning;
+    if (Instrument) Instrument->setStatus(isBusy);
+    // After Stop there is no worker left to take up the queue.
+    StartWorker();
+    if (QueueSize() > 0) wake_.set();
+    return true;
+}
+
+void TExam::Stop() {
+    StopWorker();
+    ClosePort();
+    ExamState = esStopped;
+    if (Instrument) Instrument->setStatus(isReady);
+}
+
+void TExam::Release() {
+    StopWorker();
+    ClearQueue();
+    ClosePort();
+}
+
+void TExam::Resume() {
+    if (pausedAtPrompt_.exchange(false)) wake_.set();
+}
+
+// ------------------------------------------------------------------ helpers
+
+void TExam::SetCurrentCell(int cell) {
+    CurrentCell = static_cast<uint16_t>(cell);
+    if (Data) {
+        auto l = Data->lock();
+        Data->SetCurrentCell(cell);
+    }
+}
+
+float TExam::AbsToFraction(float v) { return std::pow(10.0f, -v); }
+
+QString TExam::EndTimeText() const { return Data ? Data->EndTimeText() : QString(); }
+
+void TExam::CopyPointsTo(TExamPointList& out) const {
+    if (Data) Data->CopyPointsTo(out);
+}
+
+void TExam::Enqueue(const TExamCmd& cmd) {
+    std::lock_guard l(queueMutex_);
+    queue_.push_back(cmd);
+}
+
+std::vector<TExamCmd> TExam::QueueSnapshot() const {
+    std::lock_guard l(queueMutex_);
+    return {queue_.begin(), queue_.end()};
+}
+
+void TExam::ClearQueue() {
+    std::lock_guard l(queueMutex_);
+    queue_.clear();
+}
+
+size_t TExam::QueueSize() const {
+    std::lock_guard l(queueMutex_);
+    return queue_.size();
+}
+
+void TExam::post(uint32_t id, int64_t wParam, int64_t lParam) const {
+    if (owner_) owner_->postExamMessage(ExamMessage{id, wParam, lParam, {}});
+}
+
+void TExam::ReplayPoints() {
+    if (!Data) return;
+    int count;
+    {
+        auto l = Data->lock();
+        count = static_cast<int>(Data->Points.size());
+    }
+    for (int i = 0; i < count; ++i) PointStored(i);
+}
+
+// ------------------------------------------------------------------- worker
+
+void TExam::WorkerLoop() {
+    // Below normal priority, like the measuring threads of the program.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
+    for (;;) {
+        if (!wake_.wait() || stopping_) return;
+        TExamCmd cmd;
+        bool have = false;
+        {
+            std::lock_guard l(queueMutex_);
+            if (!queue_.empty()) {
+                cmd = queue_.front();
+                have = true;
+            }
+        }
+        if (!have) {
+            Finished();
+            if (stopping_) return;
+            if (ReadyAfterRun == 1 && ReceiveOnly == 1) {
+                post(WM_EXAM_INIT_OK);
+                ReceiveOnly = 0;
+            } else {
+                post(WM_EXAM_DONE);
+            }
+            continue;
+        }
+        const bool goOn = HandleRecord(cmd);
+        if (stopping_) return;
+        {
+            std::lock_guard l(queueMutex_);
+            if (!queue_.empty()) queue_.pop_front();
+        }
+        post(WM_EXAM_STEP);
+        if (!goOn) return;
+    }
+}
+
+void TExam::PauseForPrompt(const TExamCmd& cmd) {
+    // Mark the pause before the owner hears of it, so a quick answer is not
+    // lost; the owner's Resume then wakes the worker.
+    pausedAtPrompt_ = true;
+    ProceedUICmd(cmd);
+}
+
+bool TExam::HandleRecord(const TExamCmd& cmd) {
+    const auto& profile = Instrument ? Instrument->Profile : nullptr;
+    const bool autoCell = profile && profile->AutoCell;
+    switch (cmd.kind()) {
+    case ctSetReferCellPos:
+        if (autoCell) return ProceedCommCmd(cmd);
+        PauseForPrompt(cmd);
+        return true;
+    case ctSetSampleCellPos:
+        if (autoCell) return ProceedCommCmd(cmd);
+        SetCurrentCell(cmd.param1());
+        PauseForPrompt(cmd);
+        return true;
+    case ctSetWaveLength:
+        if (profileTypeId() == 192) {
+            PauseForPrompt(cmd);
+            return true;
+        }
+        lastSendTime_ = std::chrono::steady_clock::now();
+        return ProceedCommCmd(cmd);
+    case ctWait: {
+        const auto waitStart = std::chrono::steady_clock::now();
+        // Elapsed since the last command went out, in single precision as
+        // the run's timing always was.
+        const float elapsed = std::chrono::duration<float>(waitStart - lastSendTime_).count();
+        const float remaining = static_cast<float>(cmd.bytes[3]) - elapsed;
+        if (remaining > 0) {
+            const auto ms = std::chrono::milliseconds(static_cast<int64_t>(remaining * 1000.0f));
+            if (!wake_.sleepFor(ms)) return false;
+        }
+        wake_.set();
+        return true;
+    }
+    case ctPromptReference:
+    case ctPromptSample:
+    case ctPromptBlack:
+        PauseForPrompt(cmd);
+        return true;
+    case ctFormulaCalc:
+        FormulaDone = 1;
+        ProceedFormulaCalc(cmd);
+        wake_.set();
+        return true;
+    case ctShowZeroing:
+    case ctCellDone:
+        ProceedUICmd(cmd);
+        wake_.set();
+        return true;
+    case ctZeroingDone:
+        if (profileTypeId() == 11) {
+            // The owner ends this run; stay paused until it does.
+            if (Instrument) Instrument->setStatus(isReady);
+            pausedAtPrompt_ = true;
+            ProceedUICmd(cmd);
+        } else {
+            ProceedUICmd(cmd);
+            wake_.set();
+        }
+        return true;
+    case ctCopyReference:
+        if (Data) {
+            auto l = Data->lock();
+            Data->CopyReferenceForCells(cmd.bytes[3], cmd.bytes[4]);
+        }
+        wake_.set();
+        return true;
+    case ctCopyStoredReference:
+        if (Data) {
+            auto l = Data->lock();
+            Data->CopyStoredReferenceForCells(cmd.bytes[3], cmd.bytes[4]);
+        }
+        wake_.set();
+        return true;
+    default:
+        lastSendTime_ = std::chrono::steady_clock::now();
+        return ProceedCommCmd(cmd);
+    }
+}
+
+bool TExam::ReadExactly(uint8_t* buf, int n) {
+    int got = 0;
+    while (got < n) {
+        if (stopping_) return false;
+        const int r = Port->read(buf + got, n - got);
+        if (r < 0) {
+            LinkLost("The instrument link on " + Port->name() + " was lost (the port hung up).");
+            return false;
+        }
+        if (r > 0) {
+            got += r;
+            continue;
+        }
+        // Nothing waiting: sleep until bytes arrive, the line hangs up, or
+        // the run is stopped. No time limit: an instrument may take long.
+        pollfd fds[2] = {{Port->pollFd(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        const int pr = ::poll(fds, 2, -1);
+        if (pr < 0 && errno != EINTR) {
+            LinkLost("Waiting for the instrument on " + Port->name() + " failed: " + std::strerror(errno));
+            return false;
+        }
+        if (fds[1].revents) return false;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            // Read what is still there first; the next read reports the loss.
+            if (Port->bytesWaiting() <= 0) {
+                LinkLost("The instrument link on " + Port->name() + " was lost (the port hung up).");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TExam::LinkLost(const std::string& why) {
+    if (stopping_) return;
+    ClosePort();
+    ExamState = esStopped;
+    if (Instrument) {
+        Instrument->LinkByte = 0;
+        Instrument->setStatus(isOffline);
+    }
+    if (owner_) owner_->postExamMessage(ExamMessage{WM_EXAM_LINK_LOST, 0, 0, why});
+}
+
+bool TExam::ProceedCommCmd(TExamCmd cmd) {
+    if (!Port || !Port->isOpen()) {
+        LinkLost("The serial port of this run is not open.");
+        return false;
+    }
+    if (ReceiveOnly != 1) {
+        Port->flush();
+        if (cmd.kind() == ctSingleExam || cmd.kind() == ctDoubleExam) {
+            if (DataMode == dmEnergy) {
+                const uint8_t g = profileTypeId() == 70 ? 0 : 7;
+                cmd.bytes[1] = g;
+                cmd.bytes[2] = g;
+            } else if (Data) {
+                // The gains the instrument reported for the reference point
+                // of the same index; a run without such a point keeps the
+                // gains it was built with.
+                uint8_t ga = 0, gb = 0;
+                const int index = PointIndex;
+                if (Data->GainA(index, ga) && Data->GainB(index, gb)) {
+                    cmd.bytes[1] = ga;
+                    cmd.bytes[2] = gb;
+                }
+            }
+        }
+        uint8_t frame[kMaxFrameLength]{};
+        const uint8_t link = Instrument ? static_cast<uint8_t>(Instrument->LinkByte.load() & 0xFF) : 0;
+        const int len = Protocol.BuildFrame(cmd, link, frame);
+        FrameLog::send(frame, len);
+        if (!Port->write(frame, len)) {
+            LinkLost("Cannot write to the instrument on " + Port->name() + ": the port hung up.");
+            return false;
+        }
+    }
+    std::memset(rx_, 0, sizeof rx_);
+    if (!ReadExactly(rx_, 2)) return false;
+    const int n = rx_[1];
+    AnswerLength = static_cast<uint8_t>(n + kMinFrameLength);
+    if (!ReadExactly(rx_ + 2, n + 5)) return false;
+    FrameLog::recv(rx_, n + kMinFrameLength);
+
+    TExamCmd answer;
+    if (Protocol.ParseFrame(rx_, n + kMinFrameLength, answer)) DispatchAnswer(answer);
+    wake_.set();
+    return true;
+}
+
+void TExam::DispatchAnswer(const TExamCmd& a) {
+    const uint8_t* payload = a.payload();
+    switch (a.kind()) {
+    case ctConnect:
+        if (Instrument) Instrument->LinkByte = 1;
+        post(WM_EXAM_CONNECTED);
+        break;
+    case ctSelfTest:
+        HandleSelfTestAnswer(a);
+        break;
+    case ctPercentT:
+        if (Data) {
+            auto l = Data->lock();
+            Data->StoreReference(CurrentWave, payload, 6);
+        }
+        if (profileTypeId() != 192) post(WM_REFERENCE_POINT, CurrentWave);
+        RefCount += 1;
+        break;
+    case ctSingleExam:
+    case ctDoubleExam: {
+        const int index = PointIndex;
+        const int len = a.kind() == ctSingleExam ? 4 : 8;
+        if (Data) {
+            auto l = Data->lock();
+            if (DataMode == dmEnergy) {
+                if (a.kind() == ctSingleExam)
+                    Data->StoreEnergy(index, CurrentWave, payload, len);
+                else
+                    Data->StoreEnergyPair(index, CurrentWave, payload, len);
+            } else {
+                Data->StoreSample(index, payload, len);
+            }
+        }
+        PointStored(index);
+        PointIndex += 1;
+        break;
+    }
+    case ctBlackExam:
+        if (Data) {
+            auto l = Data->lock();
+            Data->StoreDark(CurrentWave, payload, 4);
+        }
+        break;
+    case ctGetSampleCellPos:
+        SetCurrentCell(payload[0]);
+        break;
+    case ctGetWaveLength:
+        CurrentWave = DecodeWave(payload);
+        break;
+    case ctSwitchDeu:
+        post(RequestedLampOn() == 1 ? WM_D2_ON : WM_D2_OFF);
+        break;
+    case ctGetLampStatus:
+        post(WM_LAMP_STATUS, payload[0]);
+        break;
+    case ctSetSwitchLampPos:
+        post(WM_SWITCHPOS_SET);
+        break;
+    default:
+        break;
+    }
+}
+
+void TExam::HandleSelfTestAnswer(const TExamCmd& a) {
+    const int length = AnswerLength;
+    const uint8_t e = a.bytes[1];
+    if (ReceiveOnly != 1) {
+        if (length < 8) {
+            ReadyAfterRun = 1;
+            post(WM_EXAM_INIT_OK);
+            return;
+        }
+        if (length == 8) {
+            const int c = a.payload()[0];
+            if (c == 2) {
+                ShowItems = 0;
+            } else {
+                ShowItems = 1;
+                post(WM_SELFTEST_SHOW);
+            }
+            ReadyAfterRun = 1;
+            QueueSelfTestItems(c);
+        }
+        return;
+    }
+    if (ShowItems == 1) {
+        post(WM_SELFTEST_ITEM, SelfTestItem, e);
+        SelfTestItem += 1;
+    }
+    if (e != 0) {
+        post(WM_SELFTEST_FAIL);
+        ReadyAfterRun = 0;
+    }
+}
+
+void TExam::ProceedUICmd(const TExamCmd& cmd) {
+    switch (cmd.kind()) {
+    case ctSetReferCellPos: post(WM_ASK_REFER_POS); break;
+    case ctSetSampleCellPos: post(WM_ASK_SAMPLE_POS, cmd.param1()); break;
+    case ctSetWaveLength: post(WM_ASK_WAVELENGTH); break;
+    case ctPromptReference: post(WM_ASK_REFERENCE); break;
+    case ctPromptSample: post(WM_ASK_SAMPLE); break;
+    case ctShowZeroing: post(WM_ZEROING_START); break;
+    case ctCellDone: post(WM_CELL_DONE); break;
+    case ctZeroingDone: post(WM_ZEROING_DONE); break;
+    case ctPromptBlack: post(WM_ASK_BLACK); break;
+    default: break;
+    }
+}
+
+void TExam::Finished() {
+    ExamState = esFinished;
+    ClosePort();
+    if (Instrument) {
+        Instrument->setStatus(ReadyAfterRun == 1 ? isReady : isConnected);
+        if (profileTypeId() == 192) Instrument->setStatus(isReady);
+    }
+    if (Data) {
+        auto l = Data->lock();
+        Data->SetEndTime(QDateTime::currentDateTime());
+    }
+}
+
+}  // namespace absorbix

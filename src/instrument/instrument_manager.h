@@ -1,0 +1,52 @@
+#pragma once
+// The instruments the user has added, and the current one (always the
+// first). Each record points to its model's profile and carries the link
+// state. Status values: 0 offline, 1 connected, 3 ready, 4 busy.
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "instrument/instrument_profile.h"
+
+namespace absorbix {
+
+class IniFile;
+
+enum TInstrumentStatus : uint8_t { isOffline = 0, isConnected = 1, isReady = 3, isBusy = 4 };
+
+struct TInstrumentRec {
+    int32_t SerialNo = 0;
+    std::atomic<uint16_t> LinkByte{0};
+    std::shared_ptr<TInstrumentTypeParameter> Profile;
+    // Set by the worker thread of a run and by the window thread.
+    std::atomic<uint8_t> InstrumentStatus{isOffline};
+
+    int typeId() const { return Profile ? Profile->TypeID : 0; }
+    uint8_t status() const { return InstrumentStatus.load(); }
+    void setStatus(uint8_t s) { InstrumentStatus.store(s); }
+};
+
+class TInstrumentManager {
+public:
+    int Count() const { return static_cast<int>(list_.size()); }
+    void Add(std::shared_ptr<TInstrumentRec> rec);
+    std::shared_ptr<TInstrumentRec> GetAt(int index) const;
+    std::shared_ptr<TInstrumentRec> Current() const;
+    int CurrentIndex() const { return current_; }
+    void Clear();
+
+    // [Instrument] of Settings.ini. Instruments whose TypeID matches no
+    // profile are left out; a line for each goes to `warnings`.
+    void ReadFrom(const IniFile& settings, const TProfileList& profiles, QStringList* warnings = nullptr);
+    void WriteTo(IniFile& settings) const;
+
+private:
+    std::vector<std::shared_ptr<TInstrumentRec>> list_;
+    int current_ = -1;
+};
+
+}  // namespace absorbix
