@@ -12,7 +12,9 @@ struct IniFile::Impl {
     CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false};
 };
 
-IniFile::IniFile() : d(std::make_unique<Impl>()) {}
+IniFile::IniFile() : d(std::make_unique<Impl>()) {
+    d->ini.SetSpaces(false);  // "Key=Value", as the installed files are written
+}
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
