@@ -1,0 +1,25 @@
+#pragma once
+// Spreadsheet export: a table of texts written as a minimal binary Excel
+// worksheet (BOF, one LABEL or BLANK record per cell, EOF). Every cell is a
+// text, numbers included; texts are stored as their UTF-8 bytes.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "records/file_error.h"
+
+namespace absorbix {
+
+using TColDatas = std::vector<QString>;   // one row's cell texts
+using TRowDatas = std::vector<TColDatas>;  // rows; they may differ in length
+
+// The worksheet bytes. Raises FileError when a row or column number or a
+// text does not fit its 16-bit field.
+QByteArray ExcelSheetBytes(const TRowDatas& rows, const QString& fileName = {});
+
+// Writes the worksheet to fileName, replacing an existing file only once the
+// new one is complete. Raises FileError on failure; the old file is kept.
+void ExportToExcel(const TRowDatas& rows, const QString& fileName);
+
+}  // namespace absorbix
