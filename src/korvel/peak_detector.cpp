@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "sliding_quadratic_fit.h"
 
@@ -71,8 +72,11 @@ std::size_t PeakDetector::Detect(const double* data, std::size_t count, double t
     // Slopes this small are rounding noise of the running sums on flat stretches
     // and count as zero.
     double scale = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        if (std::isfinite(data[i])) scale = std::max(scale, std::fabs(data[i]));
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double v = std::fabs(data[i]);  // NaN never compares greater
+        if (v > scale && v != kInfinity) scale = v;
+    }
     const double flatSlope = kFlatSlope * scale;
 
     try {
@@ -98,7 +102,7 @@ std::size_t PeakDetector::Detect(const double* data, std::size_t count, double t
             }
             previous = current;
             havePrevious = true;
-            flat.clear();
+            if (!flat.empty()) flat.clear();
         }
     } catch (...) {
         Clear();

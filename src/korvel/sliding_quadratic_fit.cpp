@@ -16,13 +16,13 @@ SlidingQuadraticFit::SlidingQuadraticFit(const double* data, std::size_t count, 
     const double w = static_cast<double>(width);
     s2_ = w * (w * w - 1) / 12;
     const double s4 = w * (w * w - 1) * (3 * w * w - 7) / 240;
-    det_ = w * s4 - s2_ * s2_;
+    const double det = w * s4 - s2_ * s2_;
+    w_ = w;
+    invW_ = 1 / w;
+    invS2_ = 1 / s2_;
+    invDet_ = 1 / det;
+    halfSquared_ = half_ * half_;
     if (count_ >= width_) recompute();
-}
-
-double SlidingQuadraticFit::clean(std::size_t i) const {
-    const double v = data_[i];
-    return std::isfinite(v) ? v : 0.0;
 }
 
 void SlidingQuadraticFit::recompute() {
@@ -40,41 +40,6 @@ void SlidingQuadraticFit::recompute() {
         sum2_ += t * t * v;
     }
     sinceResync_ = 0;
-}
-
-SlidingQuadraticFit::Fit SlidingQuadraticFit::current() const {
-    Fit f;
-    if (atEnd() || nonFinite_ > 0) return f;
-    const double w = static_cast<double>(width_);
-    f.b = sum1_ / s2_;
-    f.q = (w * sum2_ - s2_ * sum0_) / det_;
-    f.a = (sum0_ - f.q * s2_) / w;
-    f.valid = std::isfinite(f.a) && std::isfinite(f.b) && std::isfinite(f.q);
-    return f;
-}
-
-bool SlidingQuadraticFit::advance() {
-    if (atEnd()) return false;
-    ++start_;
-    if (atEnd()) return false;
-    if (++sinceResync_ >= resyncEvery_) {
-        recompute();
-        return true;
-    }
-    const double out = clean(start_ - 1);
-    const double in = clean(start_ + width_ - 1);
-    if (!std::isfinite(data_[start_ - 1])) --nonFinite_;
-    if (!std::isfinite(data_[start_ + width_ - 1])) ++nonFinite_;
-    // Drop the leaving point (t = -half), shift the others by one to the
-    // left, then add the entering point at t = +half.
-    const double m = half_;
-    const double rest0 = sum0_ - out;
-    const double rest1 = sum1_ + m * out;
-    const double rest2 = sum2_ - m * m * out;
-    sum2_ = rest2 - 2 * rest1 + rest0 + m * m * in;
-    sum1_ = rest1 - rest0 + m * in;
-    sum0_ = rest0 + in;
-    return true;
 }
 
 }  // namespace absorbix

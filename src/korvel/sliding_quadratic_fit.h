@@ -9,6 +9,7 @@
 // not drift over long arrays. Non-finite values count as 0 in the sums and
 // make every window that holds them invalid.
 
+#include <cmath>
 #include <cstddef>
 
 namespace absorbix {
@@ -41,19 +42,65 @@ public:
 
 private:
     void recompute();
-    double clean(std::size_t i) const;
 
     const double* data_;
     std::size_t count_;
     std::size_t width_;
-    double half_;     // (width - 1) / 2
-    double s2_ = 0;   // sum of t^2 over the window
-    double det_ = 0;  // width * sum t^4 - (sum t^2)^2
+    double half_;  // (width - 1) / 2
+    double halfSquared_ = 0;
+    double w_ = 0;
+    double s2_ = 0;  // sum of t^2 over the window
+    double invW_ = 0, invS2_ = 0;
+    double invDet_ = 0;  // 1 / (width * sum t^4 - (sum t^2)^2)
     std::size_t resyncEvery_;
     std::size_t start_ = 0;
     std::size_t sinceResync_ = 0;
     double sum0_ = 0, sum1_ = 0, sum2_ = 0;
     std::size_t nonFinite_ = 0;
 };
+
+// Called once per point: defined here so that they inline into the caller's loop.
+
+inline SlidingQuadraticFit::Fit SlidingQuadraticFit::current() const {
+    Fit f;
+    if (atEnd() || nonFinite_ > 0) return f;
+    f.b = sum1_ * invS2_;
+    f.q = (w_ * sum2_ - s2_ * sum0_) * invDet_;
+    f.a = (sum0_ - f.q * s2_) * invW_;
+    f.valid = std::isfinite(f.a + f.b + f.q);
+    return f;
+}
+
+inline bool SlidingQuadraticFit::advance() {
+    if (atEnd()) return false;
+    ++start_;
+    if (atEnd()) return false;
+    if (++sinceResync_ >= resyncEvery_) {
+        recompute();
+        return true;
+    }
+    double out = data_[start_ - 1];
+    double in = data_[start_ + width_ - 1];
+    if (!std::isfinite(out)) {
+        out = 0;
+        --nonFinite_;
+    }
+    if (!std::isfinite(in)) {
+        in = 0;
+        ++nonFinite_;
+    }
+    // Drop the leaving point (t = -half), shift the others by one to the
+    // left (t -> t - 1), then add the entering point at t = +half. Each sum
+    // gets a single increment built from the others' old values, which keeps
+    // the loop's dependency chains short.
+    const double rest0 = sum0_ - out;
+    const double rest1 = sum1_ + half_ * out;
+    const double d2 = halfSquared_ * (in - out) - 2 * rest1 + rest0;
+    const double d1 = half_ * in - rest0;
+    sum0_ += in - out;
+    sum1_ += half_ * out + d1;
+    sum2_ += d2;
+    return true;
+}
 
 }  // namespace absorbix
