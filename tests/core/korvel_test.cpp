@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -438,6 +439,16 @@ TEST_F(KorvelBindingTest, PicksPeaksValleysOrBoth) {
     ASSERT_EQ(valleys.size(), 1u);
     EXPECT_NEAR(valleys[0].amplitude, 0.1, 0.01);
     EXPECT_TRUE(KorvelPick({}, 0.0, 9, KorvelBinding::kPeaksAndValleys).loaded);
+}
+
+// Without $ABSORBIX_LIB_DIR the program's own library folder, ../lib beside
+// the executable's folder, is searched.
+TEST_F(KorvelBindingTest, FindsTheLibraryBesideTheProgram) {
+    unsetenv(KorvelBinding::kLibDirVariable);
+    const auto folders = KorvelBinding::FallbackFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(folders[0], ABSORBIX_LIB_DIR));
+    EXPECT_TRUE(KorvelBinding().Available());
 }
 
 TEST_F(KorvelBindingTest, MissingLibraryOrEntryPointDoesNothing) {
