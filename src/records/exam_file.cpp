@@ -226,13 +226,18 @@ void TExamFile::WriteString(const QString& text) {
 }
 
 void TExamFile::WriteReading(const TExamPoint& p) {
-    WriteInt(static_cast<uint16_t>(p.X), 4);
-    WriteInt(static_cast<uint32_t>(p.Time), 4);
-    WriteInt(p.GainB, 4);
-    WriteSingle(p.Reference);
-    WriteInt(p.GainA, 4);
-    WriteSingle(p.Sample);
-    WriteSingle(p.Ratio);
+    uint32_t words[7];
+    words[0] = static_cast<uint16_t>(p.X);
+    words[1] = static_cast<uint32_t>(p.Time);
+    words[2] = p.GainB;
+    std::memcpy(&words[3], &p.Reference, 4);
+    words[4] = p.GainA;
+    std::memcpy(&words[5], &p.Sample, 4);
+    std::memcpy(&words[6], &p.Ratio, 4);
+    char b[kReadingSize];
+    for (int i = 0; i < 7; ++i)
+        for (int k = 0; k < 4; ++k) b[i * 4 + k] = static_cast<char>((words[i] >> (8 * k)) & 0xFF);
+    WriteBytes(b, sizeof b);
 }
 
 // ---- load ----
@@ -326,6 +331,7 @@ void TExamFile::CommitLoad() {
     if (TExamData* d = Data()) {
         auto l = d->lock();
         if (PendingTime) d->SetEndTime(DaysToDateTime(*PendingTime));
+        d->Points.reserve(d->Points.size() + PendingReadings.size());
         for (const TExamPoint& p : PendingReadings) d->AddPoint(p);
     }
     PendingTime.reset();
@@ -395,15 +401,28 @@ QString TExamFile::ReadString() {
     return QString::fromUtf8(buf, static_cast<qsizetype>(len));
 }
 
+namespace {
+uint32_t Le32(const uchar* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
+float LeSingle(const uchar* b) {
+    const uint32_t bits = Le32(b);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+}  // namespace
+
 TExamPoint TExamFile::ReadReading() {
+    if (!reader_ || reader_->size - reader_->pos < kReadingSize) Damaged(QStringLiteral("the file ends too early"));
+    const uchar* b = reader_->data + reader_->pos;
+    reader_->pos += kReadingSize;
     TExamPoint p;
-    p.X = static_cast<int16_t>(ReadInt(4) & 0xFFFF);
-    p.Time = static_cast<int32_t>(ReadInt(4));
-    p.GainB = static_cast<uint8_t>(ReadInt(4) & 0xFF);
-    p.Reference = ReadSingle();
-    p.GainA = static_cast<uint8_t>(ReadInt(4) & 0xFF);
-    p.Sample = ReadSingle();
-    p.Ratio = ReadSingle();
+    p.X = static_cast<int16_t>(Le32(b) & 0xFFFF);
+    p.Time = static_cast<int32_t>(Le32(b + 4));
+    p.GainB = static_cast<uint8_t>(Le32(b + 8) & 0xFF);
+    p.Reference = LeSingle(b + 12);
+    p.GainA = static_cast<uint8_t>(Le32(b + 16) & 0xFF);
+    p.Sample = LeSingle(b + 20);
+    p.Ratio = LeSingle(b + 24);
     return p;
 }
 
