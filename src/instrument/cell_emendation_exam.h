@@ -1,0 +1,29 @@
+#pragma once
+// Cell correction ("Cell Emendation"): measures every cell of Param.Cells at
+// every wavelength of Param.Waves and keeps the readings in CellCorrTable.
+// The queue depends on the model (TypeID 70, 40 and 11); other models, or
+// no wavelength, queue nothing.
+
+#include "instrument/cell_emn_param.h"
+#include "instrument/exam.h"
+
+namespace absorbix {
+
+class TCellEmendationExam : public TExam {
+public:
+    TCellEmendationExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument,
+                        ExamOwner* owner);
+    void BuildQueue() override;
+    // Empties CellCorrTable, builds the queue and starts.
+    bool Start() override;
+
+    // The cells a correction of n cells measures, in order: 1..n for
+    // TypeID 11 (n at most cellCount); for TypeID 40 the reference place
+    // cellCount first, then 1..n (n at most cellCount - 1); 0..n for
+    // TypeID 70. Other models have no list.
+    static std::vector<int32_t> CellListFromCount(int typeId, int cellCount, int n);
+
+    TCellEmnParam Param;
+};
+
+}  // namespace absorbix
