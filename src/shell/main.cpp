@@ -1,7 +1,52 @@
+// absorbix [--home DIR] [--port NAME]
 #include <QApplication>
+#include <QStringList>
+#include <cstdio>
+
+#include "shell/main_window.h"
+#include "shell/screenshots.h"
+
+using namespace absorbix;
+
+static void PrintUsage(FILE* out) {
+    std::fprintf(out,
+                 "usage: absorbix [--home DIR] [--port NAME]\n\n"
+                 "  --home DIR   program folder (default $ABSORBIX_HOME, else ~/.local/share/Absorbix)\n"
+                 "  --port NAME  serial port: a device path such as /dev/ttyUSB0, or sim\n");
+}
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Absorbix"));
-    return 0;
+    QApplication::setApplicationDisplayName(QStringLiteral("Absorbix"));
+
+    TFormMain::Options options;
+    QString screenshotDir;
+    QStringList args = app.arguments().mid(1);
+    while (!args.isEmpty()) {
+        const QString opt = args.takeFirst();
+        if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (args.isEmpty()) {
+            std::fprintf(stderr, "absorbix: %s needs a value\n", qPrintable(opt));
+            PrintUsage(stderr);
+            return 2;
+        }
+        if (opt == QLatin1String("--home")) options.home = args.takeFirst();
+        else if (opt == QLatin1String("--port")) options.port = args.takeFirst();
+        // Renders the main window and the dialogs into PNG files and exits.
+        else if (opt == QLatin1String("--screenshots")) screenshotDir = args.takeFirst();
+        else {
+            std::fprintf(stderr, "absorbix: unknown option %s\n", qPrintable(opt));
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    if (!screenshotDir.isEmpty()) return RunScreenshots(screenshotDir, options);
+
+    TFormMain window(options);
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,653 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "instrument/connect_exam.h"
+#include "instrument/instrument_tables.h"
+#include "instrument/qt_exam_owner.h"
+#include "instrument/selftest_exam.h"
+#include "records/ini_file.h"
+#include "records/sys_settings.h"
+#include "shell/language/language_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+
+namespace {
+
+struct ModeCaption {
+    MeasureMode mode;
+    const char* name;     // object name stem
+    const char* caption;  // menu text
+    const char* tool;     // toolbar text
+};
+
+constexpr ModeCaption kModeCaptions[] = {
+    {MeasureMode::Spectrum, "SpectrumScan", "Spectrum Scan", "Spectrum"},
+    {MeasureMode::Photometric, "PhotometricScan", "Photometric Scan", "Photometric"},
+    {MeasureMode::Kinetics, "KineticsScan", "Kinetics Scan", "Kinetics"},
+    {MeasureMode::Quant, "Quantitative", "Quantitative Measurement", "Quantitative"},
+    {MeasureMode::DNAProt, "DNAProtein", "DNA/Protein Measurement", "DNA/Protein"},
+    {MeasureMode::Acidity, "Acidity", "Acidity Measurement", "Acidity"},
+    {MeasureMode::Pesticide, "Pesticide", "Pesticide Measurement", "Pesticide"},
+};
+
+QString SerialText(int32_t serial) { return QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Absorbix"));
+    qRegisterMetaType<absorbix::ExamMessage>();
+
+    // Program-wide tables start empty with every main window.
+    Tables().reset();
+
+    const QString home = ProgramFolder::Resolve(options_.home);
+    if (!ws_.load(home)) {
+        // Without a program folder there is nothing to run: no instruments.
+        ErrorBox(nullptr, ws_.error());
+    }
+    if (!options_.port.isEmpty()) ws_.setPortName(options_.port);
+    IniFile& ini = ws_.settings();
+    comNumber_ = static_cast<int>(ini.readInt("Settings", "COM", 1));
+    printParam_ = ReadPrintParam(ini);
+    SetLanguageType(static_cast<int>(ini.readInt("Language", "LanguageType", 0)));
+    OpenLanguageFile(home);
+
+    sysSettings_ = std::make_unique<TSysSettings>(home);
+    sysSettings_->Load();
+
+    mainState_ = msNoInstrument;
+    {
+        auto lock = Tables().lock();
+        Tables().CellCorrOn = false;
+    }
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MdiArea"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    buildBottomPanel();
+
+    portLabel_ = new QLabel(this);
+    statusBar()->addWidget(portLabel_);
+    resize(1100, 760);
+}
+
+TFormMain::~TFormMain() {
+    releaseRun(connectRun_);
+    releaseRun(initRun_);
+}
+
+// ------------------------------------------------------------------ building
+
+void TFormMain::buildActions() {
+    auto make = [this](const char* name, const QString& caption) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    actOpen_ = make("actOpen", QStringLiteral("&Open"));
+    actOpen_->setShortcut(QKeySequence::Open);
+    connect(actOpen_, &QAction::triggered, this, &TFormMain::openFileDialog);
+    actExit_ = make("actExit", QStringLiteral("E&xit"));
+    connect(actExit_, &QAction::triggered, this, &QWidget::close);
+
+    for (const ModeCaption& c : kModeCaptions) {
+        ModeActions m{c.mode};
+        m.menu = make("", QString::fromLatin1(c.caption));
+        m.menu->setObjectName(QStringLiteral("act%1").arg(QLatin1String(c.name)));
+        m.tool = make("", QString::fromLatin1(c.tool));
+        m.tool->setObjectName(QStringLiteral("tool%1").arg(QLatin1String(c.name)));
+        m.tool->setToolTip(QString::fromLatin1(c.caption));
+        const MeasureMode mode = c.mode;
+        connect(m.menu, &QAction::triggered, this, [this, mode] { OpenModeWindow(mode); });
+        connect(m.tool, &QAction::triggered, this, [this, mode] { OpenModeWindow(mode); });
+        modeActions_.push_back(m);
+    }
+
+    actConnect_ = make("actConnect", QStringLiteral("Connect"));
+    connect(actConnect_, &QAction::triggered, this, &TFormMain::Connect);
+    actInitialization_ = make("actInitialization", QStringLiteral("Initialization"));
+    connect(actInitialization_, &QAction::triggered, this, &TFormMain::Initialization);
+    actInitialResult_ = make("actInitialResult", QStringLiteral("InitialResult"));
+    connect(actInitialResult_, &QAction::triggered, this, &TFormMain::ShowInitialResult);
+
+    actRegister_ = make("actRegister", QStringLiteral("&Register"));
+    actSettings_ = make("actSettings", QStringLiteral("Settings"));
+    actDLamp_ = make("actDLampOnOff", QStringLiteral("D2 Lamp On/Off"));
+    actGotoLambda_ = make("actGotoLambda", QStringLiteral("Go λ"));
+    actLampChangeover_ = make("actLampChangeoverWL", QStringLiteral("Lamp Changeover WL(nm)"));
+    actDarkCurrent_ = make("actDarkCurrent", QStringLiteral("Dark Current Correct"));
+    actCellEmendation_ = make("actCellEmendation", QStringLiteral("Cell Emendation"));
+    actBaseline_ = make("actBaseline", QStringLiteral("Baseline"));
+    actAutoZero_ = make("actAutoZero", QStringLiteral("Auto zero"));
+    actReportEdit_ = make("actReportEdit", QStringLiteral("&Edit"));
+
+    actCascade_ = make("actCascade", QStringLiteral("&Cascade"));
+    connect(actCascade_, &QAction::triggered, this, &TFormMain::CascadeWindows);
+    actTileHorizontal_ = make("actTileHorizontal", QStringLiteral("Tile &Horizontally"));
+    connect(actTileHorizontal_, &QAction::triggered, this, &TFormMain::TileHorizontally);
+    actTileVertical_ = make("actTileVertical", QStringLiteral("&Tile Vertically"));
+    connect(actTileVertical_, &QAction::triggered, this, &TFormMain::TileVertically);
+
+    actManual_ = make("actManual", QStringLiteral("Manual"));
+    actAbout_ = make("actAbout", QStringLiteral("About"));
+    connect(actAbout_, &QAction::triggered, this, [this] {
+        InformationBox(this, QStringLiteral("Absorbix %1").arg(QStringLiteral(ABSORBIX_VERSION)));
+    });
+
+    // Entries that carry no action.
+    for (QAction* a : {actBaseline_, actAutoZero_, actManual_}) a->setEnabled(false);
+    // Entries whose dialogs are not part of the program yet.
+    for (QAction* a : {actRegister_, actSettings_, actDLamp_, actGotoLambda_, actLampChangeover_, actDarkCurrent_,
+                       actCellEmendation_, actReportEdit_})
+        a->setEnabled(false);
+}
+
+void TFormMain::buildMenus() {
+    auto menu = [this](const char* name, const QString& title) {
+        QMenu* m = menuBar()->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    QMenu* file = menu("mnuFile", QStringLiteral("&File"));
+    file->addAction(actOpen_);
+    file->addSeparator();
+    file->addAction(actExit_);
+
+    QMenu* measure = menu("mnuMeasure", QStringLiteral("&Measurement"));
+    for (const ModeActions& m : modeActions_) measure->addAction(m.menu);
+
+    QMenu* instrument = menu("mnuInstrument", QStringLiteral("&Instrument"));
+    instrument->addAction(actRegister_);
+    instrument->addAction(actSettings_);
+    instrument->addSeparator();
+    instrument->addAction(actConnect_);
+    instrument->addAction(actInitialization_);
+    instrument->addAction(actInitialResult_);
+    instrument->addSeparator();
+    instrument->addAction(actDLamp_);
+    instrument->addAction(actGotoLambda_);
+    instrument->addAction(actLampChangeover_);
+    instrument->addAction(actDarkCurrent_);
+    instrument->addAction(actCellEmendation_);
+    instrument->addSeparator();
+    instrument->addAction(actBaseline_);
+    instrument->addAction(actAutoZero_);
+
+    QMenu* report = menu("mnuReport", QStringLiteral("&Report"));
+    report->addAction(actReportEdit_);
+
+    QMenu* window = menu("mnuWindow", QStringLiteral("&Window"));
+    window->addAction(actCascade_);
+    window->addAction(actTileHorizontal_);
+    window->addAction(actTileVertical_);
+
+    QMenu* help = menu("mnuHelp", QStringLiteral("&Help"));
+    help->addAction(actManual_);
+    help->addAction(actAbout_);
+}
+
+void TFormMain::buildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("Measurement"));
+    toolBar_->setObjectName(QStringLiteral("ToolBarMain"));
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar_->addAction(actOpen_);
+    toolBar_->addSeparator();
+    for (const ModeActions& m : modeActions_) toolBar_->addAction(m.tool);
+}
+
+void TFormMain::buildBottomPanel() {
+    bottomPanel_ = new QWidget(this);
+    bottomPanel_->setObjectName(QStringLiteral("PanelBottom"));
+    auto* layout = new QHBoxLayout(bottomPanel_);
+    // The run buttons start 2 pixels from the left edge, the instrument
+    // buttons end 5 pixels from the right edge, 5 pixels apart.
+    layout->setContentsMargins(2, 3, 5, 3);
+    layout->setSpacing(5);
+    auto button = [this](const char* name, QAction* action) {
+        auto* b = new QPushButton(action->text(), bottomPanel_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumWidth(110);
+        connect(b, &QPushButton::clicked, action, &QAction::trigger);
+        return b;
+    };
+    btnInitialization_ = button("btnInitialization", actInitialization_);
+    btnConnect_ = button("btnConnect", actConnect_);
+    btnInitialResult_ = button("btnInitialResult", actInitialResult_);
+    btnInitialResult_->setVisible(false);
+    actInitialResult_->setVisible(false);
+    layout->addWidget(btnInitialization_);
+    layout->addWidget(btnConnect_);
+    layout->addWidget(btnInitialResult_);
+    layout->addStretch(1);
+
+    auto* dock = new QToolBar(QStringLiteral("Instruments"), this);
+    dock->setObjectName(QStringLiteral("ToolBarInstruments"));
+    dock->setMovable(false);
+    dock->setFloatable(false);
+    dock->addWidget(bottomPanel_);
+    addToolBar(Qt::BottomToolBarArea, dock);
+}
+
+void TFormMain::RebuildInstrumentButtons() {
+    for (QToolButton* b : instrumentButtons_) delete b;
+    instrumentButtons_.clear();
+    auto* layout = static_cast<QHBoxLayout*>(bottomPanel_->layout());
+    const int count = std::min(ws_.instruments().Count(), 3);
+    // Right to left: the first instrument sits at the right edge.
+    for (int i = 0; i < count; ++i) {
+        auto rec = ws_.instruments().GetAt(i);
+        const QString name = rec->Profile ? rec->Profile->Name : QStringLiteral("None");
+        auto* b = new QToolButton(bottomPanel_);
+        b->setObjectName(QStringLiteral("btnInstrument%1").arg(i));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(110);
+        b->setMinimumHeight(40);
+        if (i == 0) {
+            b->setText(name + QStringLiteral("\nSN:") + SerialText(rec->SerialNo));
+            b->setCheckable(true);
+            b->setChecked(true);
+            // The current instrument is always the first: it stays pressed.
+            connect(b, &QToolButton::toggled, b, [b](bool on) {
+                if (!on) b->setChecked(true);
+            });
+        } else {
+            b->setText(name);
+            b->setToolTip(QString::number(rec->SerialNo));
+        }
+        layout->insertWidget(layout->count() - i, b);
+        instrumentButtons_.push_back(b);
+    }
+}
+
+// --------------------------------------------------------------------- state
+
+int TFormMain::currentTypeId() const {
+    auto c = current();
+    return c ? c->typeId() : 0;
+}
+
+int TFormMain::currentWaveMin() const {
+    auto c = current();
+    return c && c->Profile ? c->Profile->WaveMin : 0;
+}
+
+void TFormMain::SetMainState(uint8_t state) {
+    mainState_ = state;
+    ApplyEnables();
+}
+
+void TFormMain::ApplyEnables() {
+    // No instrument: nothing may run, whatever the state says.
+    const MainEnables e = current() ? EnablesFor(mainState_, currentTypeId()) : MainEnables{};
+    for (const ModeActions& m : modeActions_) {
+        const bool on = e.measure && ModeWindows().has(m.mode);
+        m.menu->setEnabled(on);
+        m.tool->setEnabled(on);
+    }
+    actConnect_->setEnabled(e.connect);
+    actInitialization_->setEnabled(e.initialization);
+    btnConnect_->setEnabled(e.connect);
+    btnInitialization_->setEnabled(e.initialization);
+}
+
+void TFormMain::ApplyVisibility() {
+    const ProfileVisibility v = VisibilityFor(currentTypeId(), currentWaveMin());
+    for (const ModeActions& m : modeActions_) {
+        bool tool = true, menu = true;
+        switch (m.mode) {
+        case MeasureMode::Spectrum: tool = v.spectrumTool, menu = v.spectrumMenu; break;
+        case MeasureMode::DNAProt: tool = v.dnaProtTool, menu = v.dnaProtMenu; break;
+        case MeasureMode::Pesticide: tool = v.pesticideTool, menu = v.pesticideMenu; break;
+        default: break;
+        }
+        m.tool->setVisible(tool);
+        m.menu->setVisible(menu);
+    }
+    actDLamp_->setVisible(v.dLamp);
+    actLampChangeover_->setVisible(v.lampChangeover);
+    actCellEmendation_->setVisible(v.cellEmendation);
+    actInitialization_->setVisible(v.initialization);
+    btnInitialization_->setVisible(v.initialization);
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        firstShow();
+    }
+}
+
+void TFormMain::firstShow() {
+    if (UseLanguageFile()) ApplyLanguage(this);
+    portLabel_->setText(statusPortText());
+    RebuildInstrumentButtons();
+    SetMainState(current() ? msInstruments : msNoInstrument);
+    ApplyVisibility();
+    if (!ws_.warnings().isEmpty()) WarningBox(this, ws_.warnings().join(QLatin1Char('\n')));
+}
+
+QString TFormMain::statusPortText() const {
+    const QString label = UiText(QStringLiteral("sComport"), QStringLiteral("ComPort:"));
+    return label + ws_.portName();
+}
+
+QString TFormMain::text(const char* key, const char* english) const {
+    return UiText(QString::fromLatin1(key), QString::fromUtf8(english));
+}
+
+QAction* TFormMain::modeAction(MeasureMode mode, bool toolbar) const {
+    for (const ModeActions& m : modeActions_)
+        if (m.mode == mode) return toolbar ? m.tool : m.menu;
+    return nullptr;
+}
+
+QAction* TFormMain::findAction(const QString& objectName) const { return findChild<QAction*>(objectName); }
+
+bool TFormMain::runActive() const { return connectRun_ || initRun_; }
+
+// ---------------------------------------------------------------------- runs
+
+QtExamOwner* TFormMain::newOwner() {
+    // One owner per run: messages still queued for a released run die with
+    // its owner and never reach the next run's handler.
+    return new QtExamOwner(this);
+}
+
+void TFormMain::releaseRun(OwnedRun& run) {
+    if (run.exam) {
+        run.exam->Release();
+        run.exam.reset();
+    }
+    if (run.owner) {
+        run.owner->disconnect(this);
+        run.owner->deleteLater();
+        run.owner = nullptr;
+    }
+}
+
+void TFormMain::closeWaitDialog() {
+    if (waitDialog_) waitDialog_->close();
+}
+
+void TFormMain::Connect() {
+    auto inst = current();
+    if (!inst || inst->status() != isOffline || connectRun_) return;
+    auto port = ws_.createPort();
+    if (!port) {
+        ErrorBox(this, QStringLiteral("Cannot create serial port %1.").arg(ws_.portName()));
+        return;
+    }
+    connectRun_.owner = newOwner();
+    connectRun_.exam = std::make_unique<TConnectExam>(port, inst, connectRun_.owner);
+    connect(connectRun_.owner, &QtExamOwner::examMessage, this, &TFormMain::onConnectMessage);
+    if (!connectRun_.exam->Start()) {
+        const QString why = connectRun_.exam->errorText();
+        releaseRun(connectRun_);
+        inst->setStatus(isOffline);
+        ErrorBox(this, why);
+    }
+}
+
+void TFormMain::onConnectMessage(const ExamMessage& m) {
+    if (!connectRun_) return;
+    if (m.id == WM_EXAM_LINK_LOST) {
+        onLinkLost(connectRun_, m);
+        return;
+    }
+    if (m.id != WM_EXAM_CONNECTED) return;
+    auto inst = connectRun_.exam->Instrument;
+    // Releasing ends the worker and closes the port; only then is the
+    // status ours to set.
+    releaseRun(connectRun_);
+    if (inst) inst->setStatus(inst->typeId() == 192 ? isReady : isConnected);
+    SetMainState(msReady);
+    InformationBox(this, text("M3", "Connect success!"));
+}
+
+void TFormMain::Initialization() {
+    auto inst = current();
+    if (!inst || inst->status() != isConnected || initRun_) return;
+    auto port = ws_.createPort();
+    if (!port) {
+        ErrorBox(this, QStringLiteral("Cannot create serial port %1.").arg(ws_.portName()));
+        return;
+    }
+    initRun_.owner = newOwner();
+    initRun_.exam = std::make_unique<TSelfTestExam>(port, inst, initRun_.owner);
+    connect(initRun_.owner, &QtExamOwner::examMessage, this, &TFormMain::onInitMessage);
+    initFailureShown_ = false;
+    selfTestItems_.clear();
+    if (!initRun_.exam->Start()) {
+        const QString why = initRun_.exam->errorText();
+        releaseRun(initRun_);
+        inst->setStatus(isConnected);
+        ErrorBox(this, why);
+        return;
+    }
+    // The wait dialog joins here once it exists in the program.
+}
+
+void TFormMain::onInitMessage(const ExamMessage& m) {
+    if (!initRun_) return;
+    switch (m.id) {
+    case WM_EXAM_LINK_LOST:
+        onLinkLost(initRun_, m);
+        return;
+    case WM_EXAM_INIT_OK: {
+        auto inst = initRun_.exam->Instrument;
+        closeWaitDialog();
+        releaseRun(initRun_);
+        // A run stopped right after its last answer may not have set the
+        // status yet: the passed initialization makes the instrument ready.
+        if (inst) inst->setStatus(isReady);
+        SetMainState(msReady);
+        InformationBox(this, text("M4", "Initialization success!"));
+        return;
+    }
+    case WM_SELFTEST_SHOW: {
+        selfTestItems_.clear();
+        const std::vector<QString> labels = SelfTestItemLabels(currentTypeId());
+        // The language file names the items by their place in the full list
+        // of six (Ms18 .. Ms23); model 70 has no "Cell Position".
+        static const char* kKeys[] = {"Ms18", "Ms19", "Ms20", "Ms21", "Ms22", "Ms23"};
+        static const char* kEnglish[] = {"W Lamp", "D2 Lamp", "Filter", "Lamp Position", "Cell Position", "WL Position"};
+        for (const QString& label : labels) {
+            QString shown = label;
+            for (int k = 0; k < 6; ++k)
+                if (label == QLatin1String(kEnglish[k])) shown = text(kKeys[k], kEnglish[k]);
+            selfTestItems_.push_back({shown, -1});
+        }
+        actInitialResult_->setVisible(true);
+        btnInitialResult_->setVisible(true);
+        showSelfTestItems();
+        return;
+    }
+    case WM_SELFTEST_ITEM: {
+        const auto i = static_cast<size_t>(m.wParam);
+        if (m.wParam >= 0 && i < selfTestItems_.size()) selfTestItems_[i].result = m.lParam != 0 ? 1 : 0;
+        showSelfTestItems();
+        return;
+    }
+    case WM_SELFTEST_FAIL:
+        closeWaitDialog();
+        // Every failing item reports; the user is told once per run.
+        if (!initFailureShown_) {
+            initFailureShown_ = true;
+            InformationBox(this, text("M7", "Initialization failure!"));
+        }
+        return;
+    case WM_EXAM_DONE: {
+        // A run with a failing item ends here instead of with 0x602.
+        auto inst = initRun_.exam->Instrument;
+        closeWaitDialog();
+        releaseRun(initRun_);
+        if (inst && inst->status() == isBusy) inst->setStatus(isConnected);
+        ApplyEnables();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TFormMain::onLinkLost(OwnedRun& run, const ExamMessage& m) {
+    auto inst = run.exam ? run.exam->Instrument : nullptr;
+    closeWaitDialog();
+    releaseRun(run);
+    // The link is gone: the instrument must be connected again.
+    if (inst) {
+        inst->LinkByte = 0;
+        inst->setStatus(isOffline);
+    }
+    SetMainState(current() ? msInstruments : msNoInstrument);
+    ErrorBox(this, QString::fromStdString(m.text));
+}
+
+void TFormMain::showSelfTestItems() {
+    // The self-test result dialog joins here once it exists in the program.
+}
+
+void TFormMain::ShowInitialResult() { showSelfTestItems(); }
+
+// ------------------------------------------------------------------- windows
+
+QWidget* TFormMain::OpenModeWindow(MeasureMode mode) {
+    auto inst = current();
+    const ModeWindowCreator* creator = ModeWindows().find(mode);
+    if (!inst || !creator) return nullptr;
+    ModeWindowContext ctx;
+    ctx.workstation = &ws_;
+    ctx.settings = sysSettings_.get();
+    ctx.instrument = inst;
+    ctx.printParam = &printParam_;
+    ctx.mainWindow = this;
+    QWidget* w = creator->create(ctx);
+    if (!w) return nullptr;
+    mdi_->addSubWindow(w);
+    w->show();
+    emit modeWindowOpened(mode, w);
+    return w;
+}
+
+QWidget* TFormMain::OpenDataFile(const QString& fileName) {
+    MeasureMode mode;
+    if (!ModeForDataFile(fileName, &mode)) return nullptr;
+    auto inst = current();
+    const ModeWindowCreator* creator = ModeWindows().find(mode);
+    if (!inst || !creator) return nullptr;
+    ModeWindowContext ctx;
+    ctx.workstation = &ws_;
+    ctx.settings = sysSettings_.get();
+    ctx.instrument = inst;
+    ctx.printParam = &printParam_;
+    ctx.mainWindow = this;
+    QWidget* w = creator->create(ctx);
+    if (!w) return nullptr;
+    if (creator->loadFile && !creator->loadFile(w, fileName.trimmed())) {
+        delete w;
+        return nullptr;
+    }
+    mdi_->addSubWindow(w);
+    w->show();
+    emit modeWindowOpened(mode, w);
+    return w;
+}
+
+void TFormMain::openFileDialog() {
+    const QString name = QFileDialog::getOpenFileName(this, QString(), ws_.folder().dataDir(),
+                                                      DataFileFilter(UseLanguageFile()));
+    if (name.isEmpty()) return;
+    OpenDataFile(name);
+}
+
+void TFormMain::CascadeWindows() { mdi_->cascadeSubWindows(); }
+void TFormMain::TileHorizontally() { tile(Qt::Horizontal); }
+void TFormMain::TileVertically() { tile(Qt::Vertical); }
+
+void TFormMain::tile(Qt::Orientation orientation) {
+    // Horizontal tiling stacks the windows one above the other, each as wide
+    // as the area; vertical tiling puts them side by side.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w->isVisible() && !w->isMinimized()) windows << w;
+    if (windows.isEmpty()) return;
+    const QRect area = mdi_->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized()) w->showNormal();
+        QRect r;
+        if (orientation == Qt::Horizontal) {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            r = QRect(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            r = QRect(left, 0, right - left, area.height());
+        }
+        w->setGeometry(r);
+    }
+}
+
+// ----------------------------------------------------------------- shut-down
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    // The measurement windows close first so they can store their settings.
+    mdi_->closeAllSubWindows();
+    if (!mdi_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    ShutDown();
+    QMainWindow::closeEvent(event);
+}
+
+void TFormMain::ShutDown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    releaseRun(connectRun_);
+    releaseRun(initRun_);
+    if (current()) {
+        QStringList errors;
+        if (!sysSettings_->Save()) errors << sysSettings_->LastError();
+        // Read the file again: the store has just written its sections.
+        const QString path = ws_.folder().settingsFile();
+        IniFile ini;
+        ini.load(path);
+        ws_.instruments().WriteTo(ini);
+        ini.writeInt("Settings", "COM", comNumber_);
+        if (!ini.hasKey("Settings", "Port")) ini.writeString("Settings", "Port", ws_.portName());
+        WritePrintParam(ini, printParam_);
+        // Every start begins without cell correction.
+        ini.writeBool("CellEmnParam", "FCellEmnONOFF", false);
+        if (!ini.save(path)) errors << ini.errorText();
+        if (!errors.isEmpty()) ErrorBox(this, errors.join(QLatin1Char('\n')));
+    }
+    Tables().reset();
+}
+
+}  // namespace absorbix

@@ -1,0 +1,18 @@
+// The measurement windows built into the program. Each mode's window adds
+// its creator here, e.g.
+//
+//   registry.add(MeasureMode::Spectrum, {
+//       [](const ModeWindowContext& ctx) -> QWidget* { return new TFormSpectrumScan(ctx); },
+//       [](QWidget* w, const QString& file) { return static_cast<TFormSpectrumScan*>(w)->LoadFile(file); }});
+//
+// The main window enables the actions of the modes listed here, opens their
+// data files and places their windows in its MDI area.
+#include "shell/mode_window_registry.h"
+
+namespace absorbix {
+
+void RegisterModeWindows(ModeWindowRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace absorbix
