@@ -133,8 +133,8 @@ void TExamFile::CalcSections(const TExamPointList& readings) {
 
 void TExamFile::WriteHeader() {
     WriteBytes(kMagic, 4);
-    WriteInt(version_ / 10, 1);
-    WriteInt(version_ % 10, 1);
+    WriteInt(versionMajor_, 1);
+    WriteInt(versionMinor_, 1);
     WriteInt(sections_.TimeOffset, 4);
     WriteInt(sections_.TimeSize, 4);
     WriteInt(sections_.ReadingsOffset, 4);
@@ -284,9 +284,8 @@ bool TExamFile::LoadFromFile(const QString& rawName) {
 
 void TExamFile::ReadHeaderAfterMagic() {
     if (FileSize() < kHeaderSize) Damaged(QStringLiteral("the header is incomplete"));
-    const uint32_t major = ReadInt(1);
-    const uint32_t minor = ReadInt(1);
-    pendingVersion_ = static_cast<uint16_t>(major * 10 + minor);
+    pendingMajor_ = static_cast<uint8_t>(ReadInt(1));
+    pendingMinor_ = static_cast<uint8_t>(ReadInt(1));
     TExamFileSections s;
     s.TimeOffset = ReadInt(4);
     s.TimeSize = ReadInt(4);
@@ -327,7 +326,8 @@ void TExamFile::ReadReadings() {
 }
 
 void TExamFile::CommitLoad() {
-    version_ = pendingVersion_;
+    versionMajor_ = pendingMajor_;
+    versionMinor_ = pendingMinor_;
     if (TExamData* d = Data()) {
         auto l = d->lock();
         if (PendingTime) d->SetEndTime(DaysToDateTime(*PendingTime));

@@ -143,7 +143,8 @@ public:
 
     // ---- state ----
     const QString& FileName() const { return fileName_; }
-    uint16_t Version() const { return version_; }
+    // major * 10 + minor of the version bytes; 10 for a new file.
+    uint16_t Version() const { return static_cast<uint16_t>(versionMajor_ * 10 + versionMinor_); }
     bool IsSaved() const { return saved_; }
     const TExamFileSections& Sections() const { return sections_; }
     TExamData* Data() const;
@@ -202,8 +203,11 @@ private:
     void ReadHeaderAfterMagic();
 
     QString fileName_;
-    uint16_t version_ = kNewVersion;
-    uint16_t pendingVersion_ = kNewVersion;
+    // The version bytes as read, so that a later save writes them unchanged.
+    uint8_t versionMajor_ = kNewVersion / 10;
+    uint8_t versionMinor_ = kNewVersion % 10;
+    uint8_t pendingMajor_ = 0;
+    uint8_t pendingMinor_ = 0;
     bool saved_ = false;
     const TExamPointList* extraList_ = nullptr;
     DataHolder holder_;

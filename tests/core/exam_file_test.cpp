@@ -180,11 +180,18 @@ TEST_F(ExamFileTest, LoadsHandBuiltFileOfAnotherVersion) {
     ASSERT_TRUE(file.GetParams(p));
     EXPECT_EQ(p, (TTestParam{1, 2300, -0.5f, QString::fromUtf8("吸光"), {4}, QStringLiteral("/home/u/prog/Data/DNA.dpt")}));
 
-    // A later save keeps the loaded version bytes.
+    // A later save keeps the loaded version bytes, whatever they are.
     ASSERT_TRUE(file.SaveToFile(path("c.dpt"), data->Points));
     const QByteArray again = ReadAll(path("c.dpt"));
     EXPECT_EQ(again[4], 2);
     EXPECT_EQ(again[5], 3);
+    f.b[4] = char(200);
+    f.b[5] = char(15);
+    WriteAll(path("b.dpt"), f.b);
+    ASSERT_TRUE(file.LoadFromFile(path("b.dpt")));
+    EXPECT_EQ(file.Version(), 2015);
+    ASSERT_TRUE(file.SaveToFile(path("c.dpt"), {}));
+    EXPECT_EQ(ReadAll(path("c.dpt")).mid(4, 2), QByteArray("\xc8\x0f"));
 }
 
 TEST_F(ExamFileTest, SectionTableOfPlainFile) {
