@@ -54,7 +54,9 @@ void SimConnection::start() {
 
 void SimConnection::wake() {
     const uint64_t one = 1;
-    if (wakeFd_ >= 0) [[maybe_unused]] auto r = ::write(wakeFd_, &one, sizeof one);
+    if (wakeFd_ >= 0 && ::write(wakeFd_, &one, sizeof one) < 0) {
+        // The counter cannot overflow in practice; nothing to do.
+    }
 }
 
 void SimConnection::stop() {
