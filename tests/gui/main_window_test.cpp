@@ -1,0 +1,450 @@
+// The main window against a program folder of its own: instrument buttons,
+// the rules applied to the real controls, connect and initialization on the
+// emulator, data files by extension and Settings.ini at shut-down.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "instrument/instrument_tables.h"
+#include "records/ini_file.h"
+#include "shell/language/language_file.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+namespace {
+
+struct Profile {
+    int typeId;
+    const char* name;
+    int waveMin;
+};
+
+constexpr Profile kProfiles[] = {
+    {11, "Model Eleven", 190}, {40, "Model Forty", 190},      {70, "Model Seventy", 190},
+    {192, "Model Manual", 190}, {10, "Model Generic", 200},
+};
+
+// Waits for a condition while the event loop runs; false after 10 s.
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 10000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+bool Recorded(const QString& text) {
+    for (const RecordedMessage& m : RecordedMessages())
+        if (m.text == text) return true;
+    return false;
+}
+
+int RecordedCount(const QString& text) {
+    int n = 0;
+    for (const RecordedMessage& m : RecordedMessages()) n += m.text == text;
+    return n;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp_.isValid());
+        home_ = tmp_.filePath("home");
+        QDir().mkpath(home_ + "/Instrument Settings");
+        for (const Profile& p : kProfiles) writeProfile(p.typeId, p.name, p.waveMin);
+        SetMessageBoxRecording(true);
+        ClearRecordedMessages();
+    }
+    void TearDown() override {
+        window_.reset();
+        ClearRecordedMessages();
+        SetMessageBoxRecording(false);
+        CloseLanguageFile();
+        SetLanguageType(1);
+    }
+
+    void writeProfile(int typeId, const char* name, int waveMin, const QString& file = {}) {
+        IniFile ini;
+        ini.writeInt("General", "TypeID", typeId);
+        ini.writeString("General", "Name", QString::fromUtf8(name));
+        ini.writeInt("Cell", "CellCount", 8);
+        ini.writeInt("WaveRange", "Min", waveMin);
+        ini.writeInt("WaveRange", "Max", 1100);
+        const QString f = file.isEmpty() ? QStringLiteral("type%1.ini").arg(typeId) : file;
+        ASSERT_TRUE(ini.save(home_ + "/Instrument Settings/" + f));
+    }
+
+    // Settings.ini with instruments (serial number, TypeID) and extra text.
+    void writeSettings(const std::vector<std::pair<int, int>>& instruments, int languageType = 1,
+                       const std::string& extra = {}) {
+        IniFile ini;
+        ini.loadText(extra);
+        ini.writeInt("Settings", "COM", 3);
+        ini.writeInt("Language", "LanguageType", languageType);
+        ini.writeInt("Instrument", "Count", static_cast<long>(instruments.size()));
+        for (size_t i = 0; i < instruments.size(); ++i) {
+            ini.writeInt("Instrument", "Instrument" + std::to_string(i) + "SN", instruments[i].first);
+            ini.writeInt("Instrument", "Instrument" + std::to_string(i) + "TypeID", instruments[i].second);
+        }
+        ASSERT_TRUE(ini.save(settingsPath()));
+    }
+
+    QString settingsPath() const { return home_ + "/Settings.ini"; }
+
+    TFormMain& open(const QString& port = QStringLiteral("sim")) {
+        TFormMain::Options o;
+        o.home = home_;
+        o.port = port;
+        window_ = std::make_unique<TFormMain>(o);
+        window_->show();
+        QApplication::processEvents();
+        return *window_;
+    }
+
+    std::shared_ptr<TInstrumentRec> current() { return window_->workstation().current(); }
+
+    void connectInstrument() {
+        window_->Connect();
+        ASSERT_TRUE(WaitFor([&] { return !window_->runActive(); }));
+        ASSERT_TRUE(Recorded("Connect success!")) << LastRecordedMessage().toStdString();
+    }
+
+    QTemporaryDir tmp_;
+    QString home_;
+    std::unique_ptr<TFormMain> window_;
+};
+
+// ------------------------------------------------------- instrument buttons
+
+TEST_F(MainWindowTest, InstrumentButtonsForZeroOneThreeAndFourInstruments) {
+    const std::vector<std::pair<int, int>> all = {{1234, 40}, {22, 11}, {333, 70}, {4444, 10}};
+    for (size_t n : {0u, 1u, 3u, 4u}) {
+        SCOPED_TRACE(testing::Message() << n << " instruments");
+        writeSettings({all.begin(), all.begin() + static_cast<long>(n)});
+        TFormMain& w = open();
+        const auto& buttons = w.instrumentButtons();
+        ASSERT_EQ(buttons.size(), std::min<size_t>(n, 3));
+        if (n == 0) {
+            EXPECT_FALSE(current());
+            EXPECT_EQ(w.MainState(), msNoInstrument);
+            EXPECT_FALSE(w.connectButton()->isEnabled());
+            EXPECT_FALSE(w.initializationButton()->isEnabled());
+            window_.reset();
+            continue;
+        }
+        EXPECT_EQ(w.MainState(), msInstruments);
+        EXPECT_EQ(current()->SerialNo, 1234);  // the current instrument is the first
+        QToolButton* first = buttons[0];
+        EXPECT_EQ(first->text(), QStringLiteral("Model Forty\nSN:00001234"));
+        EXPECT_TRUE(first->isChecked());
+        first->click();  // stays pressed
+        EXPECT_TRUE(first->isChecked());
+        const QWidget* panel = first->parentWidget();
+        EXPECT_EQ(first->geometry().right(), panel->width() - 1 - 5);
+        for (size_t i = 1; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(i == 1 ? "Model Eleven" : "Model Seventy"));
+            EXPECT_EQ(buttons[i]->toolTip(), QString::number(all[i].first));
+            EXPECT_FALSE(buttons[i]->isChecked());
+            // Each further button sits 5 pixels left of the previous one.
+            EXPECT_EQ(buttons[i]->geometry().right() + 1 + 5, buttons[i - 1]->geometry().left());
+        }
+        window_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, InstrumentOfUnknownModelIsLeftOutWithAWarning) {
+    writeSettings({{5, 99}, {6, 40}});
+    TFormMain& w = open();
+    ASSERT_EQ(w.instrumentButtons().size(), 1u);
+    EXPECT_EQ(current()->SerialNo, 6);
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_EQ(RecordedMessages().front().kind, MessageKind::Warning);
+}
+
+// -------------------------------------------------- rules on the controls
+
+TEST_F(MainWindowTest, ControlsFollowTheProfileOfTheCurrentInstrument) {
+    struct Case {
+        int typeId, waveMin;
+    } cases[] = {{40, 190}, {70, 320}, {70, 190}, {192, 190}, {192, 200}, {11, 190}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typeId << " WaveMin " << c.waveMin);
+        writeProfile(c.typeId, "Model Under Test", c.waveMin);
+        writeSettings({{77, c.typeId}});
+        TFormMain& w = open();
+        const ProfileVisibility v = VisibilityFor(c.typeId, c.waveMin);
+        EXPECT_EQ(w.modeAction(MeasureMode::Spectrum, true)->isVisible(), v.spectrumTool);
+        EXPECT_EQ(w.modeAction(MeasureMode::Spectrum, false)->isVisible(), v.spectrumMenu);
+        EXPECT_EQ(w.modeAction(MeasureMode::DNAProt, true)->isVisible(), v.dnaProtTool);
+        EXPECT_EQ(w.modeAction(MeasureMode::DNAProt, false)->isVisible(), v.dnaProtMenu);
+        EXPECT_EQ(w.modeAction(MeasureMode::Pesticide, true)->isVisible(), v.pesticideTool);
+        EXPECT_EQ(w.findAction("actDLampOnOff")->isVisible(), v.dLamp);
+        EXPECT_EQ(w.findAction("actLampChangeoverWL")->isVisible(), v.lampChangeover);
+        EXPECT_EQ(w.findAction("actCellEmendation")->isVisible(), v.cellEmendation);
+        EXPECT_EQ(w.initializationButton()->isVisible(), v.initialization);
+        // Without the Initialization button, Connect moves to the left edge.
+        if (!v.initialization) {
+            EXPECT_EQ(w.connectButton()->x(), 2);
+        } else {
+            EXPECT_GT(w.connectButton()->x(), w.initializationButton()->x());
+        }
+        window_.reset();
+    }
+}
+
+// ------------------------------------------------ connect and initialization
+
+TEST_F(MainWindowTest, ConnectThenInitializeOnTheEmulator) {
+    writeSettings({{12345678, 40}});
+    TFormMain& w = open();
+    EXPECT_FALSE(w.initializationButton()->isEnabled());
+    w.Initialization();  // refused while not connected, silently
+    EXPECT_FALSE(w.runActive());
+    EXPECT_TRUE(RecordedMessages().empty());
+
+    connectInstrument();
+    EXPECT_EQ(current()->status(), isConnected);
+    EXPECT_EQ(current()->LinkByte.load(), 1);
+    EXPECT_EQ(w.MainState(), msReady);
+    EXPECT_TRUE(w.initializationButton()->isEnabled());
+    w.Connect();  // connected already: nothing happens
+    EXPECT_FALSE(w.runActive());
+
+    ClearRecordedMessages();
+    w.Initialization();
+    ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
+    EXPECT_TRUE(Recorded("Initialization success!"));
+    EXPECT_FALSE(Recorded("Initialization failure!"));
+    EXPECT_EQ(current()->status(), isReady);
+    EXPECT_EQ(w.MainState(), msReady);
+    const auto& items = w.selfTestItems();
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].label, "W Lamp");
+    EXPECT_EQ(items[5].label, "WL Position");
+    for (const auto& item : items) EXPECT_EQ(item.result, 0) << item.label.toStdString();
+    EXPECT_TRUE(w.initialResultButton()->isVisible());
+}
+
+TEST_F(MainWindowTest, FailingSelfTestItemIsShownAndLeavesTheInstrumentConnected) {
+    writeSettings({{12345678, 70}});
+    TFormMain& w = open(QStringLiteral("sim:fail=1;3"));
+    connectInstrument();
+    ClearRecordedMessages();
+    w.Initialization();
+    ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
+    EXPECT_EQ(RecordedCount("Initialization failure!"), 1);
+    EXPECT_FALSE(Recorded("Initialization success!"));
+    const auto& items = w.selfTestItems();
+    ASSERT_EQ(items.size(), 5u);  // model 70 has no cell position
+    EXPECT_EQ(items[4].label, "WL Position");
+    const int expected[] = {0, 1, 0, 1, 0};
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].result, expected[i]) << i;
+    EXPECT_EQ(current()->status(), isConnected);
+    // The user may try again.
+    EXPECT_TRUE(w.initializationButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ManualModelIsReadyAtOnceAfterConnect) {
+    writeSettings({{4321, 192}});
+    TFormMain& w = open();
+    EXPECT_FALSE(w.initializationButton()->isVisible());
+    connectInstrument();
+    EXPECT_EQ(current()->status(), isReady);
+    EXPECT_FALSE(w.initializationButton()->isVisible());
+}
+
+TEST_F(MainWindowTest, LostLinkShowsItsReasonAndAllowsConnectingAgain) {
+    writeSettings({{12345678, 40}});
+    TFormMain& w = open(QStringLiteral("sim:hangup=1"));
+    w.Connect();
+    ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].kind, MessageKind::Error);
+    EXPECT_FALSE(RecordedMessages()[0].text.isEmpty());
+    EXPECT_EQ(current()->status(), isOffline);
+    EXPECT_EQ(w.MainState(), msInstruments);
+    EXPECT_TRUE(w.connectButton()->isEnabled());
+
+    ClearRecordedMessages();
+    w.workstation().setPortName(QStringLiteral("sim"));
+    connectInstrument();
+    EXPECT_EQ(current()->status(), isConnected);
+}
+
+TEST_F(MainWindowTest, PortThatCannotOpenIsReportedAndConnectStaysPossible) {
+    writeSettings({{12345678, 40}});
+    TFormMain& w = open(tmp_.filePath("no-such-tty"));
+    w.Connect();
+    EXPECT_FALSE(w.runActive());
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(current()->status(), isOffline);
+    EXPECT_TRUE(w.connectButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, LanguageFileSuppliesTheConnectMessageAndPortLabel) {
+    QDir().mkpath(home_ + "/language");
+    QFile f(home_ + "/language/Chinese GB.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Messages]\nM3=连接成功!\n[ConstCaption]\nsComport=串口:\n[FormMain]\nactConnect.Caption=联机\n");
+    f.close();
+    writeSettings({{12345678, 40}}, 0);
+    TFormMain& w = open();
+    EXPECT_EQ(w.statusPortText(), QStringLiteral("串口:sim"));
+    EXPECT_EQ(w.findAction("actConnect")->text(), QStringLiteral("联机"));
+    w.Connect();
+    ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
+    EXPECT_TRUE(Recorded(QStringLiteral("连接成功!")));
+}
+
+// ------------------------------------------------------------- data files
+
+class FakeModeWindows : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        for (MeasureMode mode : {MeasureMode::Spectrum, MeasureMode::Kinetics}) {
+            ModeWindows().add(mode, {[this, mode](const ModeWindowContext& ctx) -> QWidget* {
+                                         EXPECT_TRUE(ctx.instrument);
+                                         auto* w = new QWidget;
+                                         w->setProperty("mode", static_cast<int>(mode));
+                                         return w;
+                                     },
+                                     [this](QWidget* w, const QString& file) {
+                                         loaded_ << file;
+                                         return !file.endsWith("broken.std");
+                                     }});
+        }
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        ModeWindows().clear();
+        RegisterModeWindows(ModeWindows());
+    }
+    QStringList loaded_;
+};
+
+TEST_F(FakeModeWindows, DataFilesOpenTheWindowOfTheirExtension) {
+    writeSettings({{12345678, 40}});
+    TFormMain& w = open();
+    struct Case {
+        const char* name;
+        int mode;  // 0: nothing opens
+    } cases[] = {
+        {"/d/run.std", 1}, {"/d/run.STD", 0}, {"/d/run.ptd", 0}, {"  /d/run.knd ", 2},
+        {"/d/run.pmd", 0},  // photometric window not in this program yet
+        {"/d/broken.std", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = static_cast<int>(w.mdiArea()->subWindowList().size());
+        QWidget* opened = w.OpenDataFile(QString::fromUtf8(c.name));
+        const int after = static_cast<int>(w.mdiArea()->subWindowList().size());
+        if (c.mode == 0) {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_EQ(after, before);
+        } else {
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(opened->property("mode").toInt(), c.mode);
+            EXPECT_EQ(after, before + 1);
+            EXPECT_EQ(loaded_.last(), QString::fromUtf8(c.name).trimmed());
+        }
+    }
+    EXPECT_FALSE(loaded_.contains("/d/run.STD"));
+    EXPECT_FALSE(loaded_.contains("/d/run.ptd"));
+}
+
+TEST_F(FakeModeWindows, ModeActionsNeedAWindowAnInstrumentAndTheState) {
+    writeSettings({{12345678, 40}});
+    TFormMain& w = open();
+    EXPECT_TRUE(w.modeAction(MeasureMode::Spectrum, false)->isEnabled());
+    EXPECT_TRUE(w.modeAction(MeasureMode::Kinetics, true)->isEnabled());
+    EXPECT_FALSE(w.modeAction(MeasureMode::Photometric, false)->isEnabled());  // no window yet
+    w.SetMainState(msConnected);
+    EXPECT_FALSE(w.modeAction(MeasureMode::Spectrum, false)->isEnabled());
+    w.SetMainState(msInstruments);
+    w.modeAction(MeasureMode::Spectrum, true)->trigger();
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    w.OpenModeWindow(MeasureMode::Kinetics);
+    w.TileVertically();
+    const auto subs = w.mdiArea()->subWindowList();
+    ASSERT_EQ(subs.size(), 2);
+    EXPECT_EQ(subs[0]->geometry().top(), subs[1]->geometry().top());
+    EXPECT_LT(subs[0]->geometry().right(), subs[1]->geometry().left());
+    w.TileHorizontally();
+    EXPECT_EQ(subs[0]->geometry().left(), subs[1]->geometry().left());
+    EXPECT_LT(subs[0]->geometry().bottom(), subs[1]->geometry().top());
+}
+
+// --------------------------------------------------------------- shut-down
+
+TEST_F(MainWindowTest, ShutDownWritesSettingsAndSwitchesCellCorrectionOff) {
+    writeSettings({{1234, 11}, {99, 40}}, 1,
+                  "[CellEmnParam]\nFCellEmnONOFF=1\n[SpectrumParam]\nWaveMin=3000\n[Custom]\nKeep=yes\n");
+    TFormMain& w = open();
+    {
+        auto lock = Tables().lock();
+        Tables().CellCorrOn = true;
+    }
+    w.printParam().PrintHead = true;
+    w.printParam().PageHead = QStringLiteral("Lab 4");
+    w.printParam().Operator = QStringLiteral("K. Ito");
+    w.printParam().Orientation = 1;
+    w.close();
+
+    IniFile ini;
+    ASSERT_TRUE(ini.load(settingsPath()));
+    EXPECT_EQ(ini.readString("CellEmnParam", "FCellEmnONOFF"), "0");
+    EXPECT_EQ(ini.readInt("Instrument", "Count", -1), 2);
+    EXPECT_EQ(ini.readInt("Instrument", "Instrument0SN", -1), 1234);
+    EXPECT_EQ(ini.readInt("Instrument", "Instrument0TypeID", -1), 11);
+    EXPECT_EQ(ini.readInt("Instrument", "Instrument1TypeID", -1), 40);
+    EXPECT_EQ(ini.readInt("Settings", "COM", -1), 3);
+    EXPECT_EQ(ini.readString("PrintEdit", "PrintHead"), "1");
+    EXPECT_EQ(ini.readString("PrintEdit", "PrintFoot"), "0");
+    EXPECT_EQ(ini.readString("PrintEdit", "PageHead"), "Lab 4");
+    EXPECT_EQ(ini.readString("PrintEdit", "Operator"), "K. Ito");
+    EXPECT_EQ(ini.readInt("PrintEdit", "Orientation", -1), 1);
+    for (const char* key : {"PageFoot", "PageTile", "Sample", "Remarks"})
+        EXPECT_TRUE(ini.hasKey("PrintEdit", key)) << key;
+    // The settings store wrote its sections too, and foreign ones survive.
+    EXPECT_TRUE(ini.hasSection("Basic"));
+    EXPECT_EQ(ini.readInt("SpectrumParam", "WaveMin", -1), 3000);
+    EXPECT_EQ(ini.readString("Custom", "Keep"), "yes");
+    EXPECT_EQ(ini.readInt("Language", "LanguageType", -1), 1);
+    EXPECT_FALSE(Tables().CellCorrOn);
+    EXPECT_TRUE(RecordedMessages().empty());
+}
+
+TEST_F(MainWindowTest, ShutDownWithoutInstrumentLeavesSettingsAlone) {
+    writeSettings({}, 1, "[PrintEdit]\nPageHead=old\n");
+    QFile before(settingsPath());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray text = before.readAll();
+    before.close();
+    TFormMain& w = open();
+    w.printParam().PageHead = QStringLiteral("new");
+    w.close();
+    QFile after(settingsPath());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), text);
+}
+
+}  // namespace
+}  // namespace absorbix
