@@ -1,0 +1,86 @@
+#include "instrument/dialogs/form_cell.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "instrument/dialogs/cell_holder_view.h"
+#include "shell/language/language_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+
+TFormCell::TFormCell(int typeId, int cellCount, const std::vector<int>& checked, QWidget* parent)
+    : LanguageDialog(parent), cellCount_(std::max(cellCount, 0)) {
+    setObjectName(QStringLiteral("FormCell"));
+    setWindowTitle(QStringLiteral("Set Cell"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    group_ = new QGroupBox(QStringLiteral("Cell"), this);
+    group_->setObjectName(QStringLiteral("cgCells"));
+    auto* gl = new QVBoxLayout(group_);
+    const bool refTop = typeId == 40 && cellCount_ > 0;
+    for (int cell = cellCount_; cell >= 1; --cell) {
+        auto* box = new QCheckBox(refTop && cell == cellCount_ ? QStringLiteral("Ref") : QString::number(cell), group_);
+        box->setProperty("cell", cell);
+        if (refTop && cell == cellCount_) {
+            box->setEnabled(false);
+        } else {
+            box->setChecked(std::find(checked.begin(), checked.end(), cell) != checked.end());
+        }
+        connect(box, &QCheckBox::toggled, this, &TFormCell::refreshView);
+        gl->addWidget(box);
+        boxes_ << box;
+    }
+    gl->addStretch(1);
+    row->addWidget(group_);
+    view_ = new CellHolderView(cellCount_, refTop ? cellCount_ : 0, this);
+    row->addWidget(view_, 1);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TFormCell::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    refreshView();
+}
+
+QCheckBox* TFormCell::cellBox(int cell) const {
+    for (QCheckBox* b : boxes_)
+        if (b->property("cell").toInt() == cell) return b;
+    return nullptr;
+}
+
+std::vector<int> TFormCell::checkedCells() const {
+    std::vector<int> out;
+    for (QCheckBox* b : boxes_)  // top to bottom = highest first
+        if (b->isEnabled() && b->isChecked()) out.push_back(b->property("cell").toInt());
+    return out;
+}
+
+void TFormCell::refreshView() {
+    const auto cells = checkedCells();
+    view_->setChosen(std::set<int>(cells.begin(), cells.end()));
+}
+
+void TFormCell::okClicked() {
+    auto cells = checkedCells();
+    if (cells.empty()) {
+        ErrorBox(this, UiText(QStringLiteral("M20"), QStringLiteral("Cell Settings is error!")));
+        return;
+    }
+    cells_ = std::move(cells);
+    accept();
+}
+
+}  // namespace absorbix

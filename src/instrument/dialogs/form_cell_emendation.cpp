@@ -1,0 +1,309 @@
+#include "instrument/dialogs/form_cell_emendation.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <set>
+
+#include "instrument/cell_emendation_exam.h"
+#include "instrument/instrument_tables.h"
+#include "instrument/workstation.h"
+#include "records/sys_settings.h"
+#include "shell/dialogs/form_put_refer.h"
+#include "shell/dialogs/form_put_sample.h"
+#include "shell/dialogs/form_set_refer_pos.h"
+#include "shell/dialogs/form_set_sample_pos.h"
+#include "shell/dialogs/wave_target_dialog.h"
+#include "shell/language/language_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+
+namespace {
+
+// Largest cell count a correction can use on a holder.
+int MaxCellCount(int typeId, int holder) {
+    if (typeId == 40) return std::max(holder - 1, 1);
+    return std::max(holder, 1);
+}
+
+}  // namespace
+
+TFormCellEmendation::TFormCellEmendation(Workstation* ws, TSysSettings* settings,
+                                         std::shared_ptr<TInstrumentRec> instrument, QWidget* parent)
+    : LanguageDialog(parent), ws_(ws), settings_(settings), instrument_(std::move(instrument)) {
+    setObjectName(QStringLiteral("FormCellEmendation"));
+    setWindowTitle(QStringLiteral("Cell Emendation"));
+    if (settings_ && settings_->HaveCellEmnParam) settings_->GetCellEmnParam(param_);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* mode = new QGroupBox(QStringLiteral("Cell Emendation Mode"), this);
+    mode->setObjectName(QStringLiteral("rgEmendationMode"));
+    auto* ml = new QHBoxLayout(mode);
+    off_ = new QRadioButton(QStringLiteral("Off"), mode);
+    on_ = new QRadioButton(QStringLiteral("On"), mode);
+    ml->addWidget(off_);
+    ml->addWidget(on_);
+    ml->addStretch(1);
+    layout->addWidget(mode);
+
+    onPanel_ = new QWidget(this);
+    auto* pl = new QHBoxLayout(onPanel_);
+    pl->setContentsMargins(0, 0, 0, 0);
+    grid_ = new QTableWidget(0, 1, onPanel_);
+    grid_->setObjectName(QStringLiteral("sgWaves"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Wavelength(nm)")});
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setMinimumSize(180, 200);
+    pl->addWidget(grid_, 1);
+    auto* side = new QGridLayout;
+    auto* waveLabel = new QLabel(QStringLiteral("Wavelength(nm):"), onPanel_);
+    waveLabel->setObjectName(QStringLiteral("lblWaveLength"));
+    wave_ = new QDoubleSpinBox(onPanel_);
+    wave_->setObjectName(QStringLiteral("edtWaveLength"));
+    wave_->setDecimals(1);
+    double lo = 190, hi = 1100;
+    int holder = 8, typeId = 0;
+    if (instrument_ && instrument_->Profile) {
+        lo = instrument_->Profile->WaveMin;
+        hi = instrument_->Profile->WaveMax;
+        holder = instrument_->Profile->CellCount;
+        typeId = instrument_->Profile->TypeID;
+    }
+    wave_->setRange(lo, hi);
+    wave_->setValue(std::clamp(546.0, lo, hi));
+    side->addWidget(waveLabel, 0, 0, 1, 2);
+    side->addWidget(wave_, 1, 0, 1, 2);
+    const char* names[4] = {"btnAdd", "btnDel", "btnModify", "btnClear"};
+    const char* captions[4] = {"Add", "Del", "Modify", "Clear"};
+    QPushButton* b[4];
+    for (int i = 0; i < 4; ++i) {
+        b[i] = new QPushButton(QString::fromLatin1(captions[i]), onPanel_);
+        b[i]->setObjectName(QString::fromLatin1(names[i]));
+        side->addWidget(b[i], 2 + i / 2, i % 2);
+    }
+    auto* countLabel = new QLabel(QStringLiteral("Cell Count:"), onPanel_);
+    countLabel->setObjectName(QStringLiteral("lblCellCount"));
+    cellCount_ = new QSpinBox(onPanel_);
+    cellCount_->setObjectName(QStringLiteral("edtCellCount"));
+    cellCount_->setRange(1, MaxCellCount(typeId, holder));
+    const int stored = static_cast<int>(param_.Cells.size()) - (typeId == 40 || typeId == 70 ? 1 : 0);
+    cellCount_->setValue(std::max(stored, 1));
+    side->addWidget(countLabel, 4, 0, 1, 2);
+    side->addWidget(cellCount_, 5, 0, 1, 2);
+    side->setRowStretch(6, 1);
+    pl->addLayout(side);
+    layout->addWidget(onPanel_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("btnOK"));
+    ok_->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    connect(b[0], &QPushButton::clicked, this, &TFormCellEmendation::addClicked);
+    connect(b[1], &QPushButton::clicked, this, &TFormCellEmendation::delClicked);
+    connect(b[2], &QPushButton::clicked, this, &TFormCellEmendation::modifyClicked);
+    connect(b[3], &QPushButton::clicked, this, &TFormCellEmendation::clearClicked);
+    connect(ok_, &QPushButton::clicked, this, &TFormCellEmendation::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &TFormCellEmendation::cancelClicked);
+    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (row >= 0 && row < static_cast<int>(param_.Waves.size())) wave_->setValue(param_.Waves[row] / 10.0);
+    });
+
+    bool corrOn = false;
+    {
+        auto lock = Tables().lock();
+        corrOn = Tables().CellCorrOn;
+    }
+    (corrOn ? on_ : off_)->setChecked(true);
+    // The choice cannot change while the instrument is busy.
+    for (QRadioButton* r : {on_, off_})
+        connect(r, &QRadioButton::clicked, this, [this, corrOn] {
+            if (busy()) {
+                auto lock = Tables().lock();
+                (Tables().CellCorrOn ? on_ : off_)->setChecked(true);
+            }
+            showMode();
+        });
+    (void)corrOn;
+
+    if (ws_) exam_ = run_.create<TCellEmendationExam>(this, ws_->createPort(), instrument_, this,
+                                                      &TFormCellEmendation::handleMessage);
+    redrawGrid();
+    showMode();
+    resize(420, 380);
+}
+
+TFormCellEmendation::~TFormCellEmendation() { run_.release(); }
+
+bool TFormCellEmendation::busy() const { return instrument_ && instrument_->status() == isBusy; }
+
+void TFormCellEmendation::retranslate() { showMode(); }
+
+void TFormCellEmendation::showMode() {
+    const bool on = on_->isChecked();
+    onPanel_->setVisible(on);
+    ok_->setText(on ? UiText2(QStringLiteral("Emendation"), QStringLiteral("校正")) : UiText2(QStringLiteral("OK"), QStringLiteral("确定")));
+    adjustSize();
+}
+
+void TFormCellEmendation::redrawGrid() {
+    grid_->setRowCount(static_cast<int>(param_.Waves.size()));
+    for (int i = 0; i < grid_->rowCount(); ++i) {
+        grid_->setVerticalHeaderItem(i, new QTableWidgetItem(QString(QChar('A' + i))));
+        grid_->setItem(i, 0, new QTableWidgetItem(QString::number(param_.Waves[i] / 10.0, 'f', 1)));
+    }
+}
+
+void TFormCellEmendation::addClicked() {
+    if (busy()) return;
+    if (static_cast<int>(param_.Waves.size()) >= kMaxWaves) {
+        InformationBox(this, UiText(QStringLiteral("M31"), QStringLiteral("Not Valid!")));
+        return;
+    }
+    param_.Waves.push_back(TenthsOfNm(wave_->value()));
+    redrawGrid();
+}
+
+void TFormCellEmendation::delClicked() {
+    if (busy()) return;
+    const int row = grid_->currentRow();
+    // The last remaining wavelength is never removed.
+    if (param_.Waves.size() > 1 && row >= 0 && row < static_cast<int>(param_.Waves.size()))
+        param_.Waves.erase(param_.Waves.begin() + row);
+    redrawGrid();
+}
+
+void TFormCellEmendation::modifyClicked() {
+    if (busy()) return;
+    const int row = grid_->currentRow();
+    if (row < 0 || row >= static_cast<int>(param_.Waves.size())) return;
+    param_.Waves[row] = TenthsOfNm(wave_->value());
+    redrawGrid();
+}
+
+void TFormCellEmendation::clearClicked() {
+    if (busy()) return;
+    param_.Waves.clear();
+    redrawGrid();
+}
+
+void TFormCellEmendation::saveParam(bool on) {
+    param_.FCellEmnONOFF = on;
+    if (settings_) {
+        settings_->SetCellEmnParam(param_);
+        settings_->Save();
+    }
+}
+
+void TFormCellEmendation::okClicked() {
+    if (off_->isChecked()) {
+        {
+            auto lock = Tables().lock();
+            Tables().CellCorrOn = false;
+        }
+        saveParam(false);
+        accept();
+        return;
+    }
+    if (param_.Waves.empty()) {
+        InformationBox(this, UiText(QStringLiteral("M29"), QStringLiteral("No Wavelength added!")));
+        return;
+    }
+    if (std::set<int32_t>(param_.Waves.begin(), param_.Waves.end()).size() != param_.Waves.size()) {
+        InformationBox(this, UiText(QStringLiteral("M32"), QStringLiteral("Error,Same Wavelength!")));
+        return;
+    }
+    const int typeId = instrument_ ? instrument_->typeId() : 0;
+    const int holder = instrument_ && instrument_->Profile ? instrument_->Profile->CellCount : 0;
+    param_.Cells = TCellEmendationExam::CellListFromCount(typeId, holder, cellCount_->value());
+    param_.RefPos = TCellEmnParam::RefPosFor(typeId, holder);
+    const uint8_t status = instrument_ ? instrument_->status() : isOffline;
+    if (status == isBusy) {
+        ErrorBox(this, MessageText(kMsgRunning));
+        return;
+    }
+    if (status != isReady || !exam_) {
+        ErrorBox(this, MessageText(kMsgNotReady));
+        return;
+    }
+    exam_->Param = param_;
+    const bool ok = started_ ? exam_->Restart() : exam_->Start();
+    started_ = true;
+    if (!ok) ErrorBox(this, exam_->errorText());
+}
+
+void TFormCellEmendation::handleMessage(const ExamMessage& m) {
+    auto prompt = [this](TPromptDialog& d) {
+        if (d.exec() == QDialog::Accepted && exam_) exam_->Resume();
+    };
+    switch (m.id) {
+    case WM_EXAM_DONE: {
+        {
+            auto lock = Tables().lock();
+            Tables().CellCorrOn = true;
+            Tables().CellCorrWaves = param_.Waves;
+            Tables().CellCorrCells = param_.Cells;
+        }
+        saveParam(true);
+        run_.release();
+        exam_ = nullptr;
+        accept();
+        break;
+    }
+    case WM_ASK_SAMPLE_POS: {
+        const int current = exam_ ? exam_->CurrentCell.load() : 0;
+        TFormSetSamplePos d(static_cast<int>(m.wParam), current, current == 0, this);
+        prompt(d);
+        break;
+    }
+    case WM_ASK_REFER_POS: {
+        TFormSetReferPos d(this);
+        prompt(d);
+        break;
+    }
+    case WM_ASK_REFERENCE: {
+        TFormPutRefer d(this);
+        prompt(d);
+        break;
+    }
+    case WM_ASK_SAMPLE: {
+        TFormPutSample d(this);
+        prompt(d);
+        break;
+    }
+    case WM_EXAM_LINK_LOST:
+        ErrorBox(this, QString::fromStdString(m.text));
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormCellEmendation::cancelClicked() {
+    if (busy() && exam_) {
+        exam_->Stop();
+        auto lock = Tables().lock();
+        Tables().CellCorrOn = false;
+    }
+    reject();
+}
+
+}  // namespace absorbix

@@ -1,0 +1,139 @@
+#include "shell/dialogs/form_darkcurrent.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "instrument/darkcurrent_exam.h"
+#include "instrument/instrument_tables.h"
+#include "instrument/workstation.h"
+#include "shell/dialogs/form_set_black_back.h"
+#include "shell/dialogs/wave_target_dialog.h"
+#include "shell/language/language_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+
+TFormDarkcurrent::TFormDarkcurrent(Workstation* ws, std::shared_ptr<TInstrumentRec> instrument, QWidget* parent)
+    : LanguageDialog(parent), ws_(ws), instrument_(std::move(instrument)) {
+    setObjectName(QStringLiteral("FormDarkcurrent"));
+    setWindowTitle(QStringLiteral("Dark Current Correct"));
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* mode = new QGroupBox(QStringLiteral("Dark Crurrent Correct  Mode"), this);
+    mode->setObjectName(QStringLiteral("rgDarkMode"));
+    auto* ml = new QHBoxLayout(mode);
+    off_ = new QRadioButton(QStringLiteral("OFF"), mode);
+    on_ = new QRadioButton(QStringLiteral("ON"), mode);
+    off_->setChecked(true);
+    ml->addWidget(off_);
+    ml->addWidget(on_);
+    ml->addStretch(1);
+    layout->addWidget(mode);
+
+    auto* grid = new QGridLayout;
+    auto* waveLabel = new QLabel(QStringLiteral("Wavelength(nm):"), this);
+    waveLabel->setObjectName(QStringLiteral("lblWaveLength"));
+    wave_ = new QDoubleSpinBox(this);
+    wave_->setObjectName(QStringLiteral("edtWaveLength"));
+    wave_->setDecimals(1);
+    wave_->setRange(190, 1100);
+    wave_->setSingleStep(0.1);
+    wave_->setValue(500);
+    int lo = 190, hi = 1100;
+    if (instrument_ && instrument_->Profile) {
+        lo = instrument_->Profile->WaveMin;
+        hi = instrument_->Profile->WaveMax;
+    }
+    range_ = new QLabel(QStringLiteral("%1~%2nm").arg(lo).arg(hi), this);
+    grid->addWidget(waveLabel, 0, 0);
+    grid->addWidget(wave_, 0, 1);
+    grid->addWidget(range_, 0, 2);
+    layout->addLayout(grid);
+
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("memDark"));
+    memo_->setReadOnly(true);
+    memo_->setMinimumHeight(160);
+    layout->addWidget(memo_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
+    clear->setObjectName(QStringLiteral("btnClear"));
+    buttons->addWidget(clear);
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(clear, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
+    connect(ok, &QPushButton::clicked, this, &TFormDarkcurrent::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(360, 340);
+}
+
+TFormDarkcurrent::~TFormDarkcurrent() { run_.release(); }
+
+void TFormDarkcurrent::okClicked() {
+    {
+        auto lock = Tables().lock();
+        Tables().DarkTable.clear();
+    }
+    if (!on_->isChecked()) return;
+    if (run_ && run_.exam()->ExamState == esRunning) {
+        ErrorBox(this, MessageText(kMsgRunning));
+        return;
+    }
+    const uint8_t status = instrument_ ? instrument_->status() : isOffline;
+    if (status == isBusy) {
+        ErrorBox(this, MessageText(kMsgRunning));
+        return;
+    }
+    if (status != isReady) {
+        // Starting the run without a ready instrument would leave it waiting
+        // for answers that never come.
+        ErrorBox(this, MessageText(kMsgNotReady));
+        return;
+    }
+    const int tenths = TenthsOfNm(wave_->value());
+    memo_->appendPlainText(QStringLiteral("波长：") + QString::number(wave_->value(), 'f', 1));
+    auto* exam = run_.create<TDarkcurrentExam>(this, ws_ ? ws_->createPort() : nullptr, instrument_, this,
+                                                &TFormDarkcurrent::handleMessage);
+    exam->DarkWave = tenths;
+    if (!exam->Start()) ErrorBox(this, exam->errorText());
+}
+
+void TFormDarkcurrent::handleMessage(const ExamMessage& m) {
+    switch (m.id) {
+    case WM_EXAM_POINT:
+        memo_->appendPlainText(QString::number(FloatFromBits(m.lParam), 'g', 7));
+        break;
+    case WM_ASK_BLACK: {
+        TFormSetBlackBack prompt(this);
+        if (prompt.exec() == QDialog::Accepted && run_) run_.exam()->Resume();
+        break;
+    }
+    case WM_EXAM_DONE:
+        run_.release();
+        break;
+    case WM_EXAM_LINK_LOST:
+        ErrorBox(this, QString::fromStdString(m.text));
+        run_.release();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace absorbix

@@ -1,0 +1,22 @@
+#pragma once
+// Go to a wavelength: one ctSetWaveLength run.
+
+#include "shell/dialogs/wave_target_dialog.h"
+
+namespace absorbix {
+
+class TGotoLambdaExam;
+
+class TFormGotoLambda : public TWaveTargetDialog {
+    Q_OBJECT
+public:
+    TFormGotoLambda(Workstation* ws, std::shared_ptr<TInstrumentRec> instrument, QWidget* parent = nullptr);
+
+protected:
+    void setTarget(int tenths) override;
+
+private:
+    TGotoLambdaExam* exam_ = nullptr;
+};
+
+}  // namespace absorbix

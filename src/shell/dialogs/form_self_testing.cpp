@@ -1,0 +1,10 @@
+#include "shell/dialogs/form_self_testing.h"
+
+namespace absorbix {
+
+TFormSelfTesting::TFormSelfTesting(QWidget* parent)
+    : TPromptDialog(QStringLiteral("FormSelfTesting"), QStringLiteral("Initializing... please wait"), false, parent) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+}  // namespace absorbix

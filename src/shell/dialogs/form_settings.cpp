@@ -1,0 +1,169 @@
+#include "shell/dialogs/form_settings.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "instrument/connect_exam.h"
+#include "instrument/serial_port.h"
+#include "instrument/workstation.h"
+#include "records/ini_file.h"
+#include "shell/language/language_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+
+namespace {
+constexpr int kHolderSizes[3] = {2, 4, 8};
+}
+
+int TFormSettings::ReadHolderCount(const QString& profilesDir) {
+    IniFile ini;
+    ini.load(profilesDir + QStringLiteral("/UVDevice.ini"));
+    return static_cast<int>(ini.readInt("Cell", "CellCount", 8));
+}
+
+TFormSettings::TFormSettings(Workstation* ws, QWidget* parent) : LanguageDialog(parent), ws_(ws) {
+    setObjectName(QStringLiteral("FormSettings"));
+    setWindowTitle(QStringLiteral("System Settings"));
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("pcSettings"));
+    layout->addWidget(tabs_);
+
+    auto* general = new QWidget;
+    general->setObjectName(QStringLiteral("tsGeneral"));
+    auto* gl = new QVBoxLayout(general);
+    auto* comm = new QGroupBox(QStringLiteral("Communication Setting"), general);
+    comm->setObjectName(QStringLiteral("gbCommunication"));
+    auto* form = new QFormLayout(comm);
+    auto* snLabel = new QLabel(QStringLiteral("SN:"), comm);
+    snLabel->setObjectName(QStringLiteral("lblSN"));
+    sn_ = new QLineEdit(comm);
+    sn_->setObjectName(QStringLiteral("edtSN"));
+    sn_->setValidator(new QIntValidator(0, 99999999, sn_));
+    auto* portLabel = new QLabel(QStringLiteral("Com Port:"), comm);
+    portLabel->setObjectName(QStringLiteral("lblComPort"));
+    port_ = new QComboBox(comm);
+    port_->setObjectName(QStringLiteral("cbComPort"));
+    port_->setMinimumWidth(180);
+    form->addRow(snLabel, sn_);
+    form->addRow(portLabel, port_);
+    auto* test = new QPushButton(QStringLiteral("&Connect Test"), comm);
+    test->setObjectName(QStringLiteral("btnConnectTest"));
+    form->addRow(QString(), test);
+    gl->addWidget(comm);
+    gl->addStretch(1);
+    tabs_->addTab(general, QStringLiteral("General"));
+
+    devicePage_ = new QWidget;
+    devicePage_->setObjectName(QStringLiteral("tsDevice"));
+    auto* dl = new QVBoxLayout(devicePage_);
+    auto* holder = new QGroupBox(QStringLiteral("Cell Holder Type"), devicePage_);
+    holder->setObjectName(QStringLiteral("rgCellHolder"));
+    auto* hl = new QHBoxLayout(holder);
+    for (int i = 0; i < 3; ++i) {
+        holder_[i] = new QRadioButton(QString::number(kHolderSizes[i]), holder);
+        hl->addWidget(holder_[i]);
+    }
+    hl->addStretch(1);
+    dl->addWidget(holder);
+    dl->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(test, &QPushButton::clicked, this, &TFormSettings::connectTestClicked);
+    connect(ok, &QPushButton::clicked, this, &TFormSettings::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Values.
+    const int count = ws_ ? ReadHolderCount(ws_->folder().profilesDir()) : 8;
+    holder_[2]->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        if (kHolderSizes[i] == count) holder_[i]->setChecked(true);
+    auto first = ws_ ? ws_->instruments().GetAt(0) : nullptr;
+    const int type = first ? first->typeId() : 0;
+    if (type == 11 || type == 40) tabs_->addTab(devicePage_, QStringLiteral("Device Setting"));
+    else devicePage_->setParent(this), devicePage_->hide();
+    for (const std::string& p : ListSerialPorts()) port_->addItem(QString::fromStdString(p));
+    port_->addItem(QString::fromLatin1(kSimPortName));
+    port_->setEditable(true);
+    if (ws_) {
+        const int at = port_->findText(ws_->portName());
+        if (at >= 0) port_->setCurrentIndex(at);
+        else port_->setEditText(ws_->portName());
+    }
+    if (first) sn_->setText(QString::number(first->SerialNo));
+    resize(380, 260);
+}
+
+TFormSettings::~TFormSettings() { run_.release(); }
+
+bool TFormSettings::devicePageVisible() const { return tabs_->indexOf(devicePage_) >= 0; }
+
+QString TFormSettings::portName() const { return port_->currentText().trimmed(); }
+
+int TFormSettings::cellHolderCount() const {
+    for (int i = 0; i < 3; ++i)
+        if (holder_[i]->isChecked()) return kHolderSizes[i];
+    return 8;
+}
+
+void TFormSettings::updateSerialNumber() {
+    auto first = ws_ ? ws_->instruments().GetAt(0) : nullptr;
+    if (!first) return;
+    bool ok = false;
+    const int sn = sn_->text().trimmed().toInt(&ok);
+    if (!ok || sn == first->SerialNo) return;
+    first->SerialNo = sn;
+    first->setStatus(isOffline);
+    if (!ws_->profiles().empty()) first->Profile = ws_->profiles().front();
+}
+
+void TFormSettings::connectTestClicked() {
+    auto first = ws_ ? ws_->instruments().GetAt(0) : nullptr;
+    if (!first) return;
+    if (first->status() == isBusy && run_) {
+        run_.exam()->Stop();
+        first->setStatus(isOffline);
+    }
+    updateSerialNumber();
+    if (first->status() != isOffline) return;
+    ws_->setPortName(portName());
+    auto* exam = run_.create<TConnectExam>(this, ws_->createPort(), first, this, &TFormSettings::handleMessage);
+    if (!exam->Start()) ErrorBox(this, exam->errorText());
+}
+
+void TFormSettings::handleMessage(const ExamMessage& m) {
+    if (m.id == WM_EXAM_CONNECTED) {
+        InformationBox(this, UiText(QStringLiteral("M3"), QStringLiteral("Connect success!")));
+        run_.release();  // closes the port
+        mainState_ = 2;
+    } else if (m.id == WM_EXAM_LINK_LOST) {
+        ErrorBox(this, QString::fromStdString(m.text));
+        run_.release();
+    }
+}
+
+void TFormSettings::okClicked() {
+    updateSerialNumber();
+    accept();
+}
+
+}  // namespace absorbix
