@@ -53,6 +53,8 @@ void Emulator::setOptions(const EmulatorOptions& options) {
     model_.setOptions(options);
     model_.reseed(options.seed);
     model_.state().changeoverTenths = options.changeoverNm * 10;
+    InstrumentState& s = model_.state();
+    s.wavelengthTenths = std::clamp(s.wavelengthTenths, options.waveMinNm * 10, options.waveMaxNm * 10);
     FaultPlan& plan = model_.faults();
     plan.dropAnswers += f.dropAnswers;
     plan.corruptAnswers += f.corruptAnswers;

@@ -34,7 +34,9 @@ std::vector<uint8_t> FloatBytes(float v) {
     return b;
 }
 
-void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& from) { to.insert(to.end(), from.begin(), from.end()); }
+void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 // Serial number from the connect payload: eight decimal digits in four
 // pairs, packed BCD for model 192, the pair's value otherwise.

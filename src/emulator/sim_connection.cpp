@@ -82,7 +82,8 @@ void SimConnection::log(const char* label, const std::vector<uint8_t>& bytes) {
 bool SimConnection::writeAll(const uint8_t* data, size_t n) {
     size_t done = 0;
     while (done < n) {
-        const ssize_t w = isSocket_ ? ::send(fd_, data + done, n - done, MSG_NOSIGNAL) : ::write(fd_, data + done, n - done);
+        const ssize_t w = isSocket_ ? ::send(fd_, data + done, n - done, MSG_NOSIGNAL)
+                                    : ::write(fd_, data + done, n - done);
         if (w > 0) {
             done += size_t(w);
             continue;

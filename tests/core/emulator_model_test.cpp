@@ -281,6 +281,16 @@ TEST_F(ModelTest, EnergyAtGainSevenLandsInDisplayRange) {
     }
 }
 
+TEST_F(ModelTest, GainsAboveSevenReadAsSeven) {
+    // The reflectance rule of the program may ask for a gain above 7.
+    EmulatorOptions o;
+    o.noise = 0;
+    model.setOptions(o);
+    ask(SetWave(6000));
+    EXPECT_EQ(value(ask(SingleAt(10, 10))), value(ask(SingleAt(7, 7))));
+    EXPECT_NEAR(value(ask(SingleAt(6, 6))) * 2, value(ask(SingleAt(7, 7))), 1.0);
+}
+
 TEST(ModelGains, Model70HasOneFixedGain) {
     EmulatorOptions o;
     o.typeId = 70;
