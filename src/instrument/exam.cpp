@@ -236,7 +236,10 @@ bool TExam::HandleRecord(const TExamCmd& cmd) {
         const auto waitStart = std::chrono::steady_clock::now();
         // Elapsed since the last command went out, in single precision as
         // the run's timing always was.
-        const float elapsed = std::chrono::duration<float>(waitStart - lastSendTime_).count();
+        // Byte 4 = 1 asks for the whole time from now (a pause before a
+        // restarted scan) instead of the time since the last command.
+        const float elapsed =
+            cmd.bytes[4] == 1 ? 0.0f : std::chrono::duration<float>(waitStart - lastSendTime_).count();
         const float remaining = static_cast<float>(cmd.bytes[3]) - elapsed;
         if (remaining > 0) {
             const auto ms = std::chrono::milliseconds(static_cast<int64_t>(remaining * 1000.0f));
