@@ -21,8 +21,19 @@
 #include "instrument/selftest_exam.h"
 #include "records/ini_file.h"
 #include "records/sys_settings.h"
+#include "instrument/dialogs/form_cell_emendation.h"
+#include "shell/dialogs/form_auto_zero.h"
+#include "shell/dialogs/form_darkcurrent.h"
+#include "shell/dialogs/form_dlamp_on_off.h"
+#include "shell/dialogs/form_goto_lambda.h"
+#include "shell/dialogs/form_instrument_register.h"
+#include "shell/dialogs/form_lamp_changover_wl.h"
+#include "shell/dialogs/form_self_testing.h"
+#include "shell/dialogs/form_settings.h"
+#include "shell/dialogs/form_show_self_test.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
+#include "shell/report/form_report_edit.h"
 
 namespace absorbix {
 
@@ -88,6 +99,10 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
     buildMenus();
     buildToolBar();
     buildBottomPanel();
+
+    // The zeroing progress dialog lives as long as the main window.
+    autoZero_ = new TFormAutoZero(this);
+    autoZero_->hide();
 
     portLabel_ = new QLabel(this);
     statusBar()->addWidget(portLabel_);
@@ -159,10 +174,14 @@ void TFormMain::buildActions() {
 
     // Entries that carry no action.
     for (QAction* a : {actBaseline_, actAutoZero_, actManual_}) a->setEnabled(false);
-    // Entries whose dialogs are not part of the program yet.
-    for (QAction* a : {actRegister_, actSettings_, actDLamp_, actGotoLambda_, actLampChangeover_, actDarkCurrent_,
-                       actCellEmendation_, actReportEdit_})
-        a->setEnabled(false);
+    connect(actRegister_, &QAction::triggered, this, &TFormMain::RegisterInstrument);
+    connect(actSettings_, &QAction::triggered, this, &TFormMain::SystemSettings);
+    connect(actDLamp_, &QAction::triggered, this, [this] { runInstrumentDialog<TFormDLampOnOff>(); });
+    connect(actGotoLambda_, &QAction::triggered, this, [this] { runInstrumentDialog<TFormGotoLambda>(); });
+    connect(actLampChangeover_, &QAction::triggered, this, [this] { runInstrumentDialog<TFormLampChangoverWL>(); });
+    connect(actCellEmendation_, &QAction::triggered, this, &TFormMain::CellEmendation);
+    connect(actDarkCurrent_, &QAction::triggered, this, &TFormMain::DarkCurrent);
+    connect(actReportEdit_, &QAction::triggered, this, &TFormMain::ReportEdit);
 }
 
 void TFormMain::buildMenus() {
@@ -310,6 +329,10 @@ void TFormMain::ApplyEnables() {
     }
     actConnect_->setEnabled(e.connect);
     actInitialization_->setEnabled(e.initialization);
+    // The instrument dialogs check the instrument's status themselves.
+    const bool instrument = current() != nullptr;
+    for (QAction* a : {actSettings_, actDLamp_, actGotoLambda_, actLampChangeover_, actDarkCurrent_, actCellEmendation_})
+        a->setEnabled(instrument);
     btnConnect_->setEnabled(e.connect);
     btnInitialization_->setEnabled(e.initialization);
 }
@@ -449,7 +472,8 @@ void TFormMain::Initialization() {
         ErrorBox(this, why);
         return;
     }
-    // The wait dialog joins here once it exists in the program.
+    if (!waitDialog_) waitDialog_ = new TFormSelfTesting(this);
+    waitDialog_->show();
 }
 
 void TFormMain::onInitMessage(const ExamMessage& m) {
@@ -471,6 +495,7 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
     }
     case WM_SELFTEST_SHOW: {
         selfTestItems_.clear();
+        if (selfTestDialog_) delete selfTestDialog_.data();  // a new run names its items afresh
         const std::vector<QString> labels = SelfTestItemLabels(currentTypeId());
         // The language file names the items by their place in the full list
         // of six (Ms18 .. Ms23); model 70 has no "Cell Position".
@@ -529,24 +554,111 @@ void TFormMain::onLinkLost(OwnedRun& run, const ExamMessage& m) {
 }
 
 void TFormMain::showSelfTestItems() {
-    // The self-test result dialog joins here once it exists in the program.
+    if (!selfTestDialog_) selfTestDialog_ = new TFormShowSelfTest(this);
+    auto* dlg = static_cast<TFormShowSelfTest*>(selfTestDialog_.data());
+    for (size_t i = 0; i < selfTestItems_.size(); ++i) {
+        const int n = static_cast<int>(i);
+        dlg->setItem(n, selfTestItems_[i].label);
+        if (selfTestItems_[i].result >= 0) dlg->setResult(n, selfTestItems_[i].result != 0);
+    }
+    dlg->show();
+    dlg->raise();
 }
 
-void TFormMain::ShowInitialResult() { showSelfTestItems(); }
+void TFormMain::ShowInitialResult() {
+    if (selfTestDialog_) showSelfTestItems();
+}
+
+// --------------------------------------------------------- instrument dialogs
+
+template <class Dialog>
+void TFormMain::runInstrumentDialog() {
+    auto inst = current();
+    if (!inst) return;
+    Dialog dlg(&ws_, inst, this);
+    if (dlg.exec() == QDialog::Accepted) inst->setStatus(isReady);
+    ApplyEnables();
+}
+
+void TFormMain::CellEmendation() {
+    auto inst = current();
+    if (!inst) return;
+    TFormCellEmendation dlg(&ws_, sysSettings_.get(), inst, this);
+    if (dlg.exec() == QDialog::Accepted) inst->setStatus(isReady);
+    ApplyEnables();
+}
+
+void TFormMain::DarkCurrent() {
+    auto inst = current();
+    if (!inst) return;
+    if (!darkCurrentDialog_) {
+        auto* dlg = new TFormDarkcurrent(&ws_, inst, this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        darkCurrentDialog_ = dlg;
+    }
+    darkCurrentDialog_->show();
+    darkCurrentDialog_->raise();
+}
+
+void TFormMain::RegisterInstrument() {
+    TFormInstrumentRegister dlg(&ws_, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    if (mainState_ == msNoInstrument) mainState_ = msInstruments;
+    instrumentsChanged();
+}
+
+void TFormMain::SystemSettings() {
+    TFormSettings dlg(&ws_, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    chosenPort_ = dlg.portName();
+    if (!chosenPort_.isEmpty()) ws_.setPortName(chosenPort_);
+    // The holder size belongs to the models whose holder can be changed; a
+    // dialog that did not offer it leaves the profiles alone.
+    if (dlg.devicePageVisible()) {
+        const int cells = dlg.cellHolderCount();
+        IniFile device;
+        const QString path = ws_.folder().profilesDir() + QStringLiteral("/UVDevice.ini");
+        device.load(path);
+        device.writeInt("Cell", "CellCount", cells);
+        if (!device.save(path)) ErrorBox(this, device.errorText());
+        if (auto first = ws_.instruments().GetAt(0); first && first->Profile)
+            first->Profile->CellCount = static_cast<int16_t>(cells);
+    }
+    if (dlg.resultMainState() >= 0) mainState_ = static_cast<uint8_t>(dlg.resultMainState());
+    instrumentsChanged();
+}
+
+void TFormMain::ReportEdit() {
+    TFormReportEdit dlg(printParam_, this);
+    if (dlg.exec() == QDialog::Accepted) printParam_ = dlg.param();
+}
+
+void TFormMain::instrumentsChanged() {
+    portLabel_->setText(statusPortText());
+    RebuildInstrumentButtons();
+    if (!current()) mainState_ = msNoInstrument;
+    ApplyEnables();
+    ApplyVisibility();
+}
 
 // ------------------------------------------------------------------- windows
+
+ModeWindowContext TFormMain::modeWindowContext() const {
+    ModeWindowContext ctx;
+    ctx.workstation = const_cast<Workstation*>(&ws_);
+    ctx.settings = sysSettings_.get();
+    ctx.instrument = current();
+    ctx.printParam = &printParam_;
+    ctx.mainWindow = const_cast<TFormMain*>(this);
+    ctx.autoZero = autoZero_;
+    return ctx;
+}
 
 QWidget* TFormMain::OpenModeWindow(MeasureMode mode) {
     auto inst = current();
     const ModeWindowCreator* creator = ModeWindows().find(mode);
     if (!inst || !creator) return nullptr;
-    ModeWindowContext ctx;
-    ctx.workstation = &ws_;
-    ctx.settings = sysSettings_.get();
-    ctx.instrument = inst;
-    ctx.printParam = &printParam_;
-    ctx.mainWindow = this;
-    QWidget* w = creator->create(ctx);
+    QWidget* w = creator->create(modeWindowContext());
     if (!w) return nullptr;
     mdi_->addSubWindow(w);
     w->show();
@@ -560,13 +672,7 @@ QWidget* TFormMain::OpenDataFile(const QString& fileName) {
     auto inst = current();
     const ModeWindowCreator* creator = ModeWindows().find(mode);
     if (!inst || !creator) return nullptr;
-    ModeWindowContext ctx;
-    ctx.workstation = &ws_;
-    ctx.settings = sysSettings_.get();
-    ctx.instrument = inst;
-    ctx.printParam = &printParam_;
-    ctx.mainWindow = this;
-    QWidget* w = creator->create(ctx);
+    QWidget* w = creator->create(modeWindowContext());
     if (!w) return nullptr;
     if (creator->loadFile && !creator->loadFile(w, fileName.trimmed())) {
         delete w;
@@ -640,7 +746,8 @@ void TFormMain::ShutDown() {
         ini.load(path);
         ws_.instruments().WriteTo(ini);
         ini.writeInt("Settings", "COM", comNumber_);
-        if (!ini.hasKey("Settings", "Port")) ini.writeString("Settings", "Port", ws_.portName());
+        // A port given on the command line is for this start only.
+        if (!chosenPort_.isEmpty()) ini.writeString("Settings", "Port", chosenPort_);
         WritePrintParam(ini, printParam_);
         // Every start begins without cell correction.
         ini.writeBool("CellEmnParam", "FCellEmnONOFF", false);

@@ -34,6 +34,7 @@ class QWidget;
 namespace absorbix {
 
 class QtExamOwner;
+class TFormAutoZero;
 class TExam;
 class TSysSettings;
 
@@ -72,6 +73,12 @@ public:
     QWidget* OpenDataFile(const QString& fileName);
     // Creates and shows the window of a mode for the current instrument.
     QWidget* OpenModeWindow(MeasureMode mode);
+    // Instrument dialogs.
+    void RegisterInstrument();
+    void SystemSettings();
+    void CellEmendation();
+    void DarkCurrent();
+    void ReportEdit();
     void CascadeWindows();
     void TileHorizontally();
     void TileVertically();
@@ -93,6 +100,8 @@ public:
     QPushButton* initializationButton() const { return btnInitialization_; }
     QPushButton* initialResultButton() const { return btnInitialResult_; }
     QAction* findAction(const QString& objectName) const;
+    // The zeroing progress dialog, shared by the measurement windows.
+    TFormAutoZero* autoZeroDialog() const { return autoZero_; }
     const std::vector<SelfTestItem>& selfTestItems() const { return selfTestItems_; }
     bool runActive() const;
     QString statusPortText() const;
@@ -135,6 +144,13 @@ private:
     void showSelfTestItems();
     void openFileDialog();
     void tile(Qt::Orientation orientation);
+    ModeWindowContext modeWindowContext() const;
+    // Runs a modal instrument dialog for the current instrument; OK leaves
+    // the instrument ready.
+    template <class Dialog>
+    void runInstrumentDialog();
+    // Applies a changed instrument list or first instrument to the window.
+    void instrumentsChanged();
     QString text(const char* key, const char* english) const;
 
     Options options_;
@@ -152,6 +168,9 @@ private:
     std::vector<SelfTestItem> selfTestItems_;
     QPointer<QWidget> waitDialog_;
     QPointer<QWidget> selfTestDialog_;
+    QPointer<QWidget> darkCurrentDialog_;
+    TFormAutoZero* autoZero_ = nullptr;
+    QString chosenPort_;  // the port chosen in the settings dialog, saved at shut-down
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace absorbix {
 
+class TFormAutoZero;
 class TSysSettings;
 class Workstation;
 struct TInstrumentRec;
@@ -42,6 +43,7 @@ struct ModeWindowContext {
     std::shared_ptr<TInstrumentRec> instrument;     // the current instrument, never null
     const TPrintParam* printParam = nullptr;        // report header and footer texts
     QWidget* mainWindow = nullptr;                  // for message boxes of the window
+    TFormAutoZero* autoZero = nullptr;              // the shared zeroing progress dialog
 };
 
 struct ModeWindowCreator {

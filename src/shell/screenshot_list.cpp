@@ -1,17 +1,79 @@
 // The dialogs that "absorbix --screenshots DIR" renders. Add one line per
-// dialog, e.g.
-//
-//   registry.add("goto_lambda", [](const ScreenshotContext& ctx) -> QWidget* {
-//       return new TFormGotoLambda(ctx.workstation, ctx.instrument, ctx.mainWindow);
-//   });
-//
-// The widget is shown (never exec'ed), grabbed and deleted.
+// dialog: a file name stem and how to build the dialog. The widget is shown
+// (never exec'ed), grabbed and deleted; ctx.instrument is the first
+// instrument of the default program folder (the emulator, not connected).
+#include "instrument/dialogs/form_cell.h"
+#include "instrument/dialogs/form_cell_emendation.h"
+#include "instrument/dialogs/form_input_cell_emn_no.h"
+#include "shell/dialogs/form_auto_zero.h"
+#include "shell/dialogs/form_custom_plot_axis.h"
+#include "shell/dialogs/form_darkcurrent.h"
+#include "shell/dialogs/form_dlamp_on_off.h"
+#include "shell/dialogs/form_goto_lambda.h"
+#include "shell/dialogs/form_instrument_register.h"
+#include "shell/dialogs/form_lamp_changover_wl.h"
+#include "shell/dialogs/form_put_refer.h"
+#include "shell/dialogs/form_put_sample.h"
+#include "shell/dialogs/form_self_testing.h"
+#include "shell/dialogs/form_set_black_back.h"
+#include "shell/dialogs/form_set_refer_pos.h"
+#include "shell/dialogs/form_set_sample_pos.h"
+#include "shell/dialogs/form_set_wave_length.h"
+#include "shell/dialogs/form_settings.h"
+#include "shell/dialogs/form_show_self_test.h"
+#include "shell/dialogs/form_wait.h"
+#include "shell/report/form_report_edit.h"
 #include "shell/screenshots.h"
 
 namespace absorbix {
 
-void RegisterScreenshots(ScreenshotRegistry& registry) {
-    (void)registry;
+void RegisterScreenshots(ScreenshotRegistry& r) {
+    using Ctx = const ScreenshotContext&;
+    // Prompts and wait dialogs.
+    r.add("set_refer_pos", [](Ctx c) -> QWidget* { return new TFormSetReferPos(c.mainWindow); });
+    r.add("set_sample_pos", [](Ctx c) -> QWidget* { return new TFormSetSamplePos(3, 3, false, c.mainWindow); });
+    r.add("put_refer", [](Ctx c) -> QWidget* { return new TFormPutRefer(c.mainWindow); });
+    r.add("put_sample", [](Ctx c) -> QWidget* { return new TFormPutSample(c.mainWindow); });
+    r.add("set_wave_length", [](Ctx c) -> QWidget* { return new TFormSetWaveLength(5460, c.mainWindow); });
+    r.add("set_black_back", [](Ctx c) -> QWidget* { return new TFormSetBlackBack(c.mainWindow); });
+    r.add("auto_zero", [](Ctx c) -> QWidget* { return new TFormAutoZero(c.mainWindow); });
+    r.add("wait", [](Ctx c) -> QWidget* { return new TFormWait(c.mainWindow); });
+    r.add("self_testing", [](Ctx c) -> QWidget* { return new TFormSelfTesting(c.mainWindow); });
+    r.add("show_self_test", [](Ctx c) -> QWidget* {
+        auto* d = new TFormShowSelfTest(c.mainWindow);
+        const auto labels = SelfTestItemLabels(40);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            d->setItem(static_cast<int>(i), labels[i]);
+            d->setResult(static_cast<int>(i), i == 2);
+        }
+        return d;
+    });
+    // Instrument operations.
+    r.add("goto_lambda", [](Ctx c) -> QWidget* {
+        return c.instrument ? new TFormGotoLambda(c.workstation, c.instrument, c.mainWindow) : nullptr;
+    });
+    r.add("lamp_changeover", [](Ctx c) -> QWidget* {
+        return c.instrument ? new TFormLampChangoverWL(c.workstation, c.instrument, c.mainWindow) : nullptr;
+    });
+    r.add("dlamp_on_off", [](Ctx c) -> QWidget* {
+        return c.instrument ? new TFormDLampOnOff(c.workstation, c.instrument, c.mainWindow) : nullptr;
+    });
+    r.add("darkcurrent", [](Ctx c) -> QWidget* {
+        return c.instrument ? new TFormDarkcurrent(c.workstation, c.instrument, c.mainWindow) : nullptr;
+    });
+    r.add("settings", [](Ctx c) -> QWidget* { return new TFormSettings(c.workstation, c.mainWindow); });
+    r.add("instrument_register",
+          [](Ctx c) -> QWidget* { return new TFormInstrumentRegister(c.workstation, c.mainWindow); });
+    r.add("custom_plot_axis", [](Ctx c) -> QWidget* { return new TFormCustomPlotAxis(false, 190, 1100, c.mainWindow); });
+    r.add("report_edit", [](Ctx c) -> QWidget* { return new TFormReportEdit(c.mainWindow->printParam(), c.mainWindow); });
+    // Cells.
+    r.add("cell_8", [](Ctx c) -> QWidget* { return new TFormCell(40, 8, {1, 3}, c.mainWindow); });
+    r.add("cell_4", [](Ctx c) -> QWidget* { return new TFormCell(11, 4, {2}, c.mainWindow); });
+    r.add("cell_2", [](Ctx c) -> QWidget* { return new TFormCell(70, 2, {1}, c.mainWindow); });
+    r.add("input_cell_emn_no", [](Ctx c) -> QWidget* { return new TFormInputCellEmnNo(1, 8, c.mainWindow); });
+    r.add("cell_emendation", [](Ctx c) -> QWidget* {
+        return c.instrument ? new TFormCellEmendation(c.workstation, c.settings, c.instrument, c.mainWindow) : nullptr;
+    });
 }
 
 }  // namespace absorbix

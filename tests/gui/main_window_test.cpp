@@ -12,13 +12,19 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QLabel>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "instrument/instrument_tables.h"
 #include "records/ini_file.h"
+#include "shell/dialogs/form_self_testing.h"
+#include "shell/dialogs/form_settings.h"
+#include "shell/dialogs/form_show_self_test.h"
 #include "shell/language/language_file.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
@@ -239,6 +245,7 @@ TEST_F(MainWindowTest, ConnectThenInitializeOnTheEmulator) {
     EXPECT_EQ(items[5].label, "WL Position");
     for (const auto& item : items) EXPECT_EQ(item.result, 0) << item.label.toStdString();
     EXPECT_TRUE(w.initialResultButton()->isVisible());
+    EXPECT_FALSE(w.findChild<TFormSelfTesting*>()->isVisible());
 }
 
 TEST_F(MainWindowTest, FailingSelfTestItemIsShownAndLeavesTheInstrumentConnected) {
@@ -255,6 +262,19 @@ TEST_F(MainWindowTest, FailingSelfTestItemIsShownAndLeavesTheInstrumentConnected
     EXPECT_EQ(items[4].label, "WL Position");
     const int expected[] = {0, 1, 0, 1, 0};
     for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].result, expected[i]) << i;
+    // The result dialog names five items and marks the failed ones.
+    auto* dlg = w.findChild<TFormShowSelfTest*>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->itemLabel(1)->text(), "D2 Lamp");
+    EXPECT_EQ(dlg->resultLabel(0)->text(), "OK");
+    EXPECT_EQ(dlg->resultLabel(1)->text(), "ERR");
+    EXPECT_EQ(dlg->resultLabel(3)->text(), "ERR");
+    EXPECT_TRUE(dlg->itemLabel(5)->isHidden());
+    EXPECT_FALSE(w.findChild<TFormSelfTesting*>()->isVisible());
+    dlg->close();
+    w.ShowInitialResult();  // shows the same results again
+    EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(current()->status(), isConnected);
     // The user may try again.
     EXPECT_TRUE(w.initializationButton()->isEnabled());
@@ -311,6 +331,41 @@ TEST_F(MainWindowTest, LanguageFileSuppliesTheConnectMessageAndPortLabel) {
     w.Connect();
     ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
     EXPECT_TRUE(Recorded(QStringLiteral("连接成功!")));
+}
+
+// ----------------------------------------------------------- settings dialog
+
+TEST_F(MainWindowTest, SettingsDialogChangesHolderSizeOnlyForModelsThatOfferIt) {
+    for (int typeId : {40, 70}) {
+        SCOPED_TRACE(typeId);
+        IniFile device;
+        device.writeInt("Cell", "CellCount", 4);
+        ASSERT_TRUE(device.save(home_ + "/Instrument Settings/UVDevice.ini"));
+        writeSettings({{12345678, typeId}});
+        TFormMain& w = open();
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<TFormSettings*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            dlg->portCombo()->setCurrentText("sim");
+            dlg->okClicked();
+        });
+        device.writeInt("Cell", "CellCount", 2);  // what the file holds when the dialog reads it
+        ASSERT_TRUE(device.save(home_ + "/Instrument Settings/UVDevice.ini"));
+        w.SystemSettings();
+        IniFile after;
+        after.load(home_ + "/Instrument Settings/UVDevice.ini");
+        if (typeId == 40) {
+            EXPECT_EQ(current()->Profile->CellCount, 2);
+        } else {
+            EXPECT_EQ(current()->Profile->CellCount, 8);  // the model's own holder stays
+        }
+        EXPECT_EQ(after.readInt("Cell", "CellCount", -1), 2);
+        w.close();
+        IniFile settings;
+        settings.load(settingsPath());
+        EXPECT_EQ(settings.readString("Settings", "Port"), "sim");
+        window_.reset();
+    }
 }
 
 // ------------------------------------------------------------- data files
