@@ -22,6 +22,7 @@
 #include "shell/dialogs/form_settings.h"
 #include "shell/dialogs/form_show_self_test.h"
 #include "shell/dialogs/form_wait.h"
+#include "shell/language/language_file.h"
 #include "shell/report/form_report_edit.h"
 #include "shell/screenshots.h"
 
@@ -41,9 +42,10 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
     r.add("self_testing", [](Ctx c) -> QWidget* { return new TFormSelfTesting(c.mainWindow); });
     r.add("show_self_test", [](Ctx c) -> QWidget* {
         auto* d = new TFormShowSelfTest(c.mainWindow);
+        // Model 40's six items, named as the main window names them.
         const auto labels = SelfTestItemLabels(40);
         for (size_t i = 0; i < labels.size(); ++i) {
-            d->setItem(static_cast<int>(i), labels[i]);
+            d->setItem(static_cast<int>(i), UiText(QStringLiteral("Ms%1").arg(18 + i), labels[i]));
             d->setResult(static_cast<int>(i), i == 2);
         }
         return d;

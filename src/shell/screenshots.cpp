@@ -35,6 +35,13 @@ bool Save(QWidget* w, const QString& file) {
     return true;
 }
 
+void WaitWhileRunning(TFormMain& main) {
+    for (int i = 0; i < 500 && main.runActive(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
 // One pass: a fresh program folder, the main window, then every dialog.
 bool RunPass(const QString& outDir, bool languageFile) {
     QTemporaryDir tmp;
@@ -78,6 +85,14 @@ bool RunPass(const QString& outDir, bool languageFile) {
             w->close();
             delete w;
         }
+        // The same window once the instrument is connected and initialized.
+        main.Connect();
+        WaitWhileRunning(main);
+        main.Initialization();
+        WaitWhileRunning(main);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &main && top->isVisible()) top->hide();
+        ok &= Save(&main, outDir + QStringLiteral("/main_window_ready.png"));
         main.close();
     }
     CloseLanguageFile();
