@@ -1,0 +1,158 @@
+// info and export: data files as JSON, CSV or a spreadsheet.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <cstring>
+
+#include "cli/cli_command.h"
+#include "cli/spectrum_files.h"
+#include "records/exam_file.h"
+
+namespace absorbix::cli {
+namespace {
+
+QString Home(CliContext& ctx) {
+    return ctx.load() ? QDir(ctx.ws.folder().file(QString())).absolutePath() : QString();
+}
+
+uint32_t LE(const QByteArray& b, qsizetype at, int width) {
+    uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i) v = v << 8 | uint8_t(b[at + i]);
+    return v;
+}
+
+float LEFloat(const QByteArray& b, qsizetype at) {
+    const uint32_t bits = LE(b, at, 4);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// The file kind by extension; 0 for an unknown one.
+int TypeCodeOf(const QString& name) {
+    const QString ext = QFileInfo(name).suffix().toLower();
+    for (int code = eftSpectrum; code <= eftAcidity; ++code)
+        if (ExamFileExtension(code) == ext) return code;
+    return 0;
+}
+
+QJsonObject SpectrumParamJson(const TSpectrumExamParam& p) {
+    return QJsonObject{{"ResultType", p.ResultType},
+                       {"DataMode", DataModeName(p.ResultType)},
+                       {"ResultDecimal", p.ResultDecimal},
+                       {"ScanSpeed", p.ScanSpeed},
+                       {"WaveMin", p.WaveMin},
+                       {"WaveMax", p.WaveMax},
+                       {"ResultMin", double(p.ResultMin)},
+                       {"ResultMax", p.ResultMax},
+                       {"Stepping", p.Stepping},
+                       {"TestReferTimes", p.TestReferTimes},
+                       {"ReferCellNo", p.ReferCellNo},
+                       {"SampleCell", p.SampleCell}};
+}
+
+int RunInfo(CliContext& ctx, const QStringList& args) {
+    if (args.size() != 1) return kExitUsage;
+    const QString name = args.first();
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        PrintError(QStringLiteral("Cannot open %1: %2").arg(name, f.errorString()));
+        return kExitCannotRun;
+    }
+    const QByteArray b = f.readAll();
+    if (b.size() < 4 || !b.startsWith("BZDA")) {
+        PrintError(QStringLiteral("%1 is not a data file.").arg(name));
+        return kExitCannotRun;
+    }
+    if (b.size() < qsizetype(TExamFile::kHeaderSize)) {
+        PrintError(QStringLiteral("%1 is damaged: the header is incomplete.").arg(name));
+        return kExitFailure;
+    }
+    const int code = TypeCodeOf(name);
+    TExamFileSections s;
+    s.TimeOffset = LE(b, 6, 4);
+    s.TimeSize = LE(b, 10, 4);
+    s.ReadingsOffset = LE(b, 14, 4);
+    s.ReadingsSize = LE(b, 18, 4);
+    s.ParamOffset = LE(b, 22, 4);
+    s.ParamSize = LE(b, 26, 4);
+    QJsonObject root{{"file", QFileInfo(name).absoluteFilePath()},
+                     {"kind", code ? ExamFileExtension(code) : QStringLiteral("unknown")},
+                     {"header",
+                      QJsonObject{{"magic", "BZDA"}, {"version", int(uint8_t(b[4])) * 10 + int(uint8_t(b[5]))}}},
+                     {"sections", QJsonObject{{"TimeOffset", qint64(s.TimeOffset)},
+                                              {"TimeSize", qint64(s.TimeSize)},
+                                              {"ReadingsOffset", qint64(s.ReadingsOffset)},
+                                              {"ReadingsSize", qint64(s.ReadingsSize)},
+                                              {"ParamOffset", qint64(s.ParamOffset)},
+                                              {"ParamSize", qint64(s.ParamSize)}}}};
+    if (uint64_t(s.TimeOffset) + 8 <= uint64_t(b.size())) {
+        const uint64_t bits = uint64_t(LE(b, s.TimeOffset, 4)) | uint64_t(LE(b, s.TimeOffset + 4, 4)) << 32;
+        double days;
+        std::memcpy(&days, &bits, 8);
+        if (std::isfinite(days) && std::fabs(days) < 3.0e6)
+            root["time"] = DaysToDateTime(days).toString(Qt::ISODate);
+    }
+    // Plain readings: 28-byte entries (the quantitative and acidity files
+    // keep counted lists there).
+    if (code != eftQuant && code != eftAcidity && s.ReadingsSize > 0 &&
+        uint64_t(s.ReadingsOffset) + s.ReadingsSize <= uint64_t(b.size())) {
+        QJsonArray readings;
+        for (uint32_t i = 0; i < s.ReadingsSize / TExamFile::kReadingSize; ++i) {
+            const qsizetype at = s.ReadingsOffset + qsizetype(i) * TExamFile::kReadingSize;
+            readings.append(QJsonObject{{"X", int(int16_t(LE(b, at, 2)))},
+                                        {"Time", qint64(LE(b, at + 4, 4))},
+                                        {"GainB", int(uint8_t(b[at + 8]))},
+                                        {"Reference", double(LEFloat(b, at + 12))},
+                                        {"GainA", int(uint8_t(b[at + 16]))},
+                                        {"Sample", double(LEFloat(b, at + 20))},
+                                        {"Ratio", double(LEFloat(b, at + 24))}});
+        }
+        root["readings"] = readings;
+    }
+    if (code == eftSpectrum && s.ParamSize != 0) {
+        auto spec = LoadSpectrumFile(name, Home(ctx));
+        if (!spec) return kExitFailure;
+        root["parameters"] = SpectrumParamJson(spec->param);
+    }
+    std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
+    return kExitOk;
+}
+
+int RunExport(CliContext& ctx, const QStringList& args) {
+    if (args.size() != 3 || (args[1] != "--csv" && args[1] != "--xls")) return kExitUsage;
+    const QString name = args[0];
+    if (TypeCodeOf(name) != eftSpectrum) {
+        PrintError(QStringLiteral("Only spectrum files (.std) can be exported so far."));
+        return kExitCannotRun;
+    }
+    auto s = LoadSpectrumFile(name, Home(ctx));
+    if (!s) return kExitCannotRun;
+    QString out = args[2];
+    if (args[1] == "--csv") {
+        if (!WriteSpectrumCsv(out, s->param, s->points)) return kExitFailure;
+    } else {
+        if (!out.endsWith(".xls", Qt::CaseInsensitive)) out += ".xls";
+        try {
+            ExportToExcel(SpectrumTableRows(s->param, s->points), out);
+        } catch (const FileError& e) {
+            PrintError(e.message());
+            return kExitFailure;
+        }
+    }
+    PrintOut(QStringLiteral("Export finish! %1").arg(out));
+    return kExitOk;
+}
+
+const CliCommandRegistrar regInfo{
+    {"info", "FILE", "Show a data file's header, sections, parameters and readings as JSON.", &RunInfo}};
+const CliCommandRegistrar regExport{
+    {"export", "FILE.std --csv OUT.csv | --xls OUT.xls", "Export a spectrum table as CSV or a spreadsheet.",
+     &RunExport}};
+
+}  // namespace
+}  // namespace absorbix::cli
