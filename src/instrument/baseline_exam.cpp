@@ -72,6 +72,10 @@ void TBaseLineExam::BuildQueue() {
 
 bool TBaseLineExam::Start() {
     {
+        auto l = Data->lock();
+        Data->SetDataMode(DataMode);
+    }
+    {
         auto l = Tables().lock();
         Tables().SpecBaseline.clear();
     }

@@ -12,6 +12,8 @@ class TBaseLineExam : public TExam {
 public:
     TBaseLineExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument, ExamOwner* owner);
 
+    // Sets DataMode of the run and of its data (Start also hands the run's
+    // DataMode to the data).
     void SetDataMode(uint8_t mode);
     // Display range of the spectrum parameters (used by the "R" mode).
     void SetDisplayRange(float min, double max);

@@ -10,9 +10,9 @@ namespace absorbix {
 TBaselineExamData::ReflectGain TBaselineExamData::ReflectGainFor(uint8_t gain, double displayMax) {
     // L = log2(2^g * 100 / DisplayMax), in single precision. A display range
     // without a positive upper end gives no usable L: keep gain 0, factor 1.
-    const float scaled = std::ldexp(1.0f, gain) * 100.0f / static_cast<float>(displayMax);
-    const float l = std::log2(scaled);
-    if (!(displayMax > 0) || !std::isfinite(l) || !(l > 0)) return {0, 1.0f};
+    if (!(displayMax > 0)) return {0, 1.0f};
+    const float l = std::log2(std::ldexp(1.0f, gain) * 100.0f / static_cast<float>(displayMax));
+    if (!std::isfinite(l) || !(l > 0)) return {0, 1.0f};
     // Nearest integer, halves to even (the default rounding mode).
     const float d = std::nearbyint(l);
     const int di = d > 255.0f ? 255 : static_cast<int>(d);
