@@ -391,6 +391,7 @@ TEST_F(ServiceRunsTest, CellCorrectionFactorsAndShortTables) {
         {"first cell is its own reference", 6500, 0, CellCorrectionResult::Applied, 10.0f},
         {"unknown wavelength uses position 0", 4000, 1, CellCorrectionResult::Applied, 10.0f * 100 / 50},
         {"cell beyond the table is not read", 6500, 3, CellCorrectionResult::Skipped, 10.0f},
+        {"index one past the last entry", 5500, 3, CellCorrectionResult::Skipped, 10.0f},
         {"negative cell", 5500, -1, CellCorrectionResult::Skipped, 10.0f},
     };
     for (const auto& c : cases) {
