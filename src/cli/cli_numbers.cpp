@@ -40,8 +40,12 @@ std::optional<std::vector<int>> ParseIntList(const QString& text) {
     });
 }
 
-std::optional<std::vector<int>> ParseTenthsList(const QString& text) { return ParseList(text, ParseTenthsNm); }
+std::optional<std::vector<int>> ParseTenthsList(const QString& text) {
+    return ParseList(text, ParseTenthsNm);
+}
 
-QString NmText(int tenths) { return QString::number(tenths / 10.0, 'f', 1); }
+QString NmText(int tenths) {
+    return QString::number(tenths / 10.0, 'f', 1);
+}
 
 }  // namespace absorbix::cli

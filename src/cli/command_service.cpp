@@ -80,9 +80,9 @@ int RunWithPrompts(TExam& exam, RecordingOwner& owner, PromptResponder& prompts,
     bool aborted = false;
     const RunEnd end = RunExam(exam, owner, start, [&](const ExamMessage& m) {
         switch (prompts.answer(exam, m)) {
-        case PromptAnswer::Resumed: return Next::Continue;
-        case PromptAnswer::Aborted: aborted = true; return Next::Done;
-        case PromptAnswer::NotAPrompt: break;
+            case PromptAnswer::Resumed: return Next::Continue;
+            case PromptAnswer::Aborted: aborted = true; return Next::Done;
+            case PromptAnswer::NotAPrompt: break;
         }
         return handle(m);
     });
@@ -95,10 +95,10 @@ int RunWithPrompts(TExam& exam, RecordingOwner& owner, PromptResponder& prompts,
         return kExitFailure;
     }
     switch (end) {
-    case RunEnd::Handled: return kExitOk;
-    case RunEnd::Interrupted: return kExitInterrupted;
-    case RunEnd::StartFailed: return kExitCannotRun;
-    case RunEnd::LinkLost: return kExitFailure;
+        case RunEnd::Handled: return kExitOk;
+        case RunEnd::Interrupted: return kExitInterrupted;
+        case RunEnd::StartFailed: return kExitCannotRun;
+        case RunEnd::LinkLost: return kExitFailure;
     }
     return kExitFailure;
 }
@@ -107,10 +107,10 @@ int RunWithPrompts(TExam& exam, RecordingOwner& owner, PromptResponder& prompts,
 
 QString LampStatusText(int64_t s) {
     switch (s) {
-    case 0: return QStringLiteral("D2 Lamp: Off");
-    case 1: return QStringLiteral("D2 Lamp: On");
-    case 2: return QStringLiteral("D2 Lamp: OK!");
-    default: return QStringLiteral("D2 Lamp: status %1").arg(s);
+        case 0: return QStringLiteral("D2 Lamp: Off");
+        case 1: return QStringLiteral("D2 Lamp: On");
+        case 2: return QStringLiteral("D2 Lamp: OK!");
+        default: return QStringLiteral("D2 Lamp: status %1").arg(s);
     }
 }
 
@@ -139,51 +139,50 @@ int RunLamp(CliContext& ctx, const QStringList& argsIn) {
         Tables().LampSwitchOn = what == QLatin1String("on") ? 1 : 0;
     }
 
-    bool switchedOn = false;   // WM_D2_ON arrived: the status is asked again
-    bool rechecking = false;   // the second status run is under way
+    bool switchedOn = false;  // WM_D2_ON arrived: the status is asked again
+    bool rechecking = false;  // the second status run is under way
     int rc = kExitOk;
-    const int end = RunWithPrompts(exam, owner, prompts, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
-        switch (m.id) {
-        case WM_LAMP_STATUS:
-            if (!rechecking) {
-                PrintOut(LampStatusText(m.wParam));
-            } else if (m.wParam == 0) {
-                PrintOut(QStringLiteral("Turn On D2 Lamp failure!"));
-                rc = kExitFailure;
-            } else {
-                PrintOut(m.wParam == 2 ? QStringLiteral("OK!") : QStringLiteral("Turn On D2 Lamp success!"));
-            }
-            return Next::Continue;
-        case WM_D2_OFF:
-            PrintOut(QStringLiteral("Turn off D2 Lamp success!"));
-            return Next::Continue;
-        case WM_D2_ON:
-            switchedOn = true;
-            PrintOut(QStringLiteral("Waiting......."));
-            return Next::Continue;
-        case WM_EXAM_DONE:
-            if (switchedOn && !rechecking) {
-                // The lamp needs time to light; then its status tells whether it did.
-                for (int i = 0; i < recheck * 10 && !Interrupted(); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (Interrupted()) return Next::Continue;  // the loop stops the run
-                rechecking = true;
-                {
-                    auto l = Tables().lock();
-                    Tables().LampQuery = 1;
-                }
-                if (!exam.Restart()) {
-                    PrintError(exam.errorText());
-                    rc = kExitCannotRun;
+    const int end = RunWithPrompts(
+        exam, owner, prompts, [&] { return exam.Start(); },
+        [&](const ExamMessage& m) {
+            switch (m.id) {
+                case WM_LAMP_STATUS:
+                    if (!rechecking) {
+                        PrintOut(LampStatusText(m.wParam));
+                    } else if (m.wParam == 0) {
+                        PrintOut(QStringLiteral("Turn On D2 Lamp failure!"));
+                        rc = kExitFailure;
+                    } else {
+                        PrintOut(m.wParam == 2 ? QStringLiteral("OK!") : QStringLiteral("Turn On D2 Lamp success!"));
+                    }
+                    return Next::Continue;
+                case WM_D2_OFF: PrintOut(QStringLiteral("Turn off D2 Lamp success!")); return Next::Continue;
+                case WM_D2_ON:
+                    switchedOn = true;
+                    PrintOut(QStringLiteral("Waiting......."));
+                    return Next::Continue;
+                case WM_EXAM_DONE:
+                    if (switchedOn && !rechecking) {
+                        // The lamp needs time to light; then its status tells whether it did.
+                        for (int i = 0; i < recheck * 10 && !Interrupted(); ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        if (Interrupted()) return Next::Continue;  // the loop stops the run
+                        rechecking = true;
+                        {
+                            auto l = Tables().lock();
+                            Tables().LampQuery = 1;
+                        }
+                        if (!exam.Restart()) {
+                            PrintError(exam.errorText());
+                            rc = kExitCannotRun;
+                            return Next::Done;
+                        }
+                        return Next::Continue;
+                    }
                     return Next::Done;
-                }
-                return Next::Continue;
+                default: return Next::Continue;
             }
-            return Next::Done;
-        default:
-            return Next::Continue;
-        }
-    });
+        });
     exam.Release();
     return end != kExitOk ? end : rc;
 }
@@ -201,9 +200,9 @@ int RunGoto(CliContext& ctx, const QStringList& args) {
     TGotoLambdaExam exam(s.port, s.inst, &owner);
     exam.WaveLength = *tenths;
     PromptResponder prompts(true);
-    const int rc = RunWithPrompts(exam, owner, prompts, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
-        return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
-    });
+    const int rc = RunWithPrompts(
+        exam, owner, prompts, [&] { return exam.Start(); },
+        [&](const ExamMessage& m) { return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue; });
     exam.Release();
     if (rc == kExitOk) PrintOut(QStringLiteral("Wavelength: %1 nm").arg(NmText(*tenths)));
     return rc;
@@ -221,10 +220,12 @@ int RunChangeover(CliContext& ctx, const QStringList& args) {
     exam.ChangeoverWave = *tenths;
     PromptResponder prompts(true);
     bool accepted = false;
-    const int rc = RunWithPrompts(exam, owner, prompts, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
-        if (m.id == WM_SWITCHPOS_SET) accepted = true;
-        return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
-    });
+    const int rc = RunWithPrompts(
+        exam, owner, prompts, [&] { return exam.Start(); },
+        [&](const ExamMessage& m) {
+            if (m.id == WM_SWITCHPOS_SET) accepted = true;
+            return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
+        });
     exam.Release();
     if (rc != kExitOk) return rc;
     if (!accepted) {
@@ -257,13 +258,15 @@ int RunDark(CliContext& ctx, const QStringList& argsIn) {
     TDarkcurrentExam exam(s.port, s.inst, &owner);
     exam.DarkWave = *tenths;
     int gain = 0;
-    const int rc = RunWithPrompts(exam, owner, prompts, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
-        if (m.id == WM_EXAM_POINT) {
-            const float v = FloatFromBits(m.lParam);
-            PrintOut(QStringLiteral("gain %1: %2").arg(gain++).arg(QString::number(v, 'f', 3)));
-        }
-        return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
-    });
+    const int rc = RunWithPrompts(
+        exam, owner, prompts, [&] { return exam.Start(); },
+        [&](const ExamMessage& m) {
+            if (m.id == WM_EXAM_POINT) {
+                const float v = FloatFromBits(m.lParam);
+                PrintOut(QStringLiteral("gain %1: %2").arg(gain++).arg(QString::number(v, 'f', 3)));
+            }
+            return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
+        });
     exam.Release();
     if (rc == kExitOk && gain != TDarkcurrentExam::kGainCount) {
         PrintError(QStringLiteral("The instrument answered %1 of %2 dark-current readings.")
@@ -293,8 +296,8 @@ void PrintReferenceTable(const TExamPointList& table, const std::vector<int>& ce
             // cell's reference over this cell's, at the same wavelength.
             const size_t k = perCell ? i % perCell : 0;
             const float first = k < table.size() ? table[k].Reference : 0.0f;
-            line += QLatin1Char('\t') + (p.Reference != 0.0f ? QString::number(first / p.Reference, 'f', 5)
-                                                              : QStringLiteral("-"));
+            line += QLatin1Char('\t') +
+                    (p.Reference != 0.0f ? QString::number(first / p.Reference, 'f', 5) : QStringLiteral("-"));
         }
         PrintOut(line);
     }
@@ -323,17 +326,19 @@ int RunZero(CliContext& ctx, const QStringList& argsIn) {
     RecordingOwner owner;
     TAutoZeroExam exam(s.port, s.inst, &owner);
     const bool ownerEnds = s.inst->typeId() == 11;
-    const int rc = RunWithPrompts(exam, owner, prompts, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
-        if (m.id == WM_ZEROING_DONE) {
-            // This model waits for its window to end the zeroing.
-            if (ownerEnds) {
-                exam.Stop();
-                return Next::Done;
+    const int rc = RunWithPrompts(
+        exam, owner, prompts, [&] { return exam.Start(); },
+        [&](const ExamMessage& m) {
+            if (m.id == WM_ZEROING_DONE) {
+                // This model waits for its window to end the zeroing.
+                if (ownerEnds) {
+                    exam.Stop();
+                    return Next::Done;
+                }
+                exam.Resume();
             }
-            exam.Resume();
-        }
-        return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
-    });
+            return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
+        });
     exam.Release();
     if (rc != kExitOk) return rc;
     TExamPointList table;
@@ -386,9 +391,9 @@ int RunCellCorr(CliContext& ctx, const QStringList& argsIn) {
         PrintError(QStringLiteral("This instrument model has no cell correction."));
         return kExitCannotRun;
     }
-    const int rc = RunWithPrompts(exam, owner, prompts, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
-        return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
-    });
+    const int rc = RunWithPrompts(
+        exam, owner, prompts, [&] { return exam.Start(); },
+        [&](const ExamMessage& m) { return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue; });
     exam.Release();
     if (rc != kExitOk) return rc;
     TExamPointList table;

@@ -20,19 +20,19 @@ bool TakeYesOption(QStringList& args) {
 
 QString PromptText(const ExamMessage& m) {
     switch (m.id) {
-    case WM_ASK_REFER_POS: return QStringLiteral("Please set REFERENCE position.........");
-    case WM_ASK_SAMPLE_POS:
-        if (m.wParam != 0) return QStringLiteral("Please set NO. %1to the Position!").arg(m.wParam);
-        return QStringLiteral("Please set the SAMPLE position.........");
-    case WM_ASK_REFERENCE: return QStringLiteral("Please put reference to cells.......");
-    case WM_ASK_SAMPLE: return QStringLiteral("Please put sample to cells.......");
-    case WM_ASK_WAVELENGTH:
-        // Runs that do not name the wavelength post 0.
-        if (m.wParam <= 0) return QStringLiteral("Please set the wave length by hand");
-        return QStringLiteral("Please set wave length to %1 nm")
-            .arg(QString::asprintf("%4.1f", static_cast<double>(m.wParam) / 10.0));
-    case WM_ASK_BLACK: return QStringLiteral("Please set the LIGHT BLOCK position.....");
-    default: return {};
+        case WM_ASK_REFER_POS: return QStringLiteral("Please set REFERENCE position.........");
+        case WM_ASK_SAMPLE_POS:
+            if (m.wParam != 0) return QStringLiteral("Please set NO. %1to the Position!").arg(m.wParam);
+            return QStringLiteral("Please set the SAMPLE position.........");
+        case WM_ASK_REFERENCE: return QStringLiteral("Please put reference to cells.......");
+        case WM_ASK_SAMPLE: return QStringLiteral("Please put sample to cells.......");
+        case WM_ASK_WAVELENGTH:
+            // Runs that do not name the wavelength post 0.
+            if (m.wParam <= 0) return QStringLiteral("Please set the wave length by hand");
+            return QStringLiteral("Please set wave length to %1 nm")
+                .arg(QString::asprintf("%4.1f", static_cast<double>(m.wParam) / 10.0));
+        case WM_ASK_BLACK: return QStringLiteral("Please set the LIGHT BLOCK position.....");
+        default: return {};
     }
 }
 
@@ -72,8 +72,9 @@ PromptAnswer PromptResponder::answer(TExam& exam, const ExamMessage& m) {
     std::fflush(stderr);
     if (!yes_ && !waitForEnter()) {
         if (!Interrupted())
-            PrintError(QStringLiteral("No answer on standard input; the run was stopped (use --yes to continue "
-                                      "without asking)."));
+            PrintError(
+                QStringLiteral("No answer on standard input; the run was stopped (use --yes to continue "
+                               "without asking)."));
         return PromptAnswer::Aborted;
     }
     exam.Resume();

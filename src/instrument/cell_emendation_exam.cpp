@@ -7,8 +7,8 @@
 
 namespace absorbix {
 
-TCellEmendationExam::TCellEmendationExam(std::shared_ptr<SerialPort> port,
-                                         std::shared_ptr<TInstrumentRec> instrument, ExamOwner* owner)
+TCellEmendationExam::TCellEmendationExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument,
+                                         ExamOwner* owner)
     : TExam(std::move(port), std::move(instrument), owner) {
     ExamKind = ekConnect;  // the correction run leaves the kind at 0
     DataMode = dmAbs;
@@ -68,18 +68,17 @@ std::vector<int32_t> TCellEmendationExam::CellListFromCount(int typeId, int cell
     std::vector<int32_t> cells;
     n = std::max(n, 0);
     switch (typeId) {
-    case 11:
-        for (int c = 1; c <= std::min(n, cellCount); ++c) cells.push_back(c);
-        break;
-    case 40:
-        cells.push_back(cellCount);
-        for (int c = 1; c <= std::min(n, cellCount - 1); ++c) cells.push_back(c);
-        break;
-    case 70:
-        for (int c = 0; c <= n; ++c) cells.push_back(c);
-        break;
-    default:
-        break;
+        case 11:
+            for (int c = 1; c <= std::min(n, cellCount); ++c) cells.push_back(c);
+            break;
+        case 40:
+            cells.push_back(cellCount);
+            for (int c = 1; c <= std::min(n, cellCount - 1); ++c) cells.push_back(c);
+            break;
+        case 70:
+            for (int c = 0; c <= n; ++c) cells.push_back(c);
+            break;
+        default: break;
     }
     return cells;
 }

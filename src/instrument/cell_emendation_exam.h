@@ -11,8 +11,7 @@ namespace absorbix {
 
 class TCellEmendationExam : public TExam {
 public:
-    TCellEmendationExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument,
-                        ExamOwner* owner);
+    TCellEmendationExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument, ExamOwner* owner);
     void BuildQueue() override;
     // Empties CellCorrTable, builds the queue and starts.
     bool Start() override;

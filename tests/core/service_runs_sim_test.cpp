@@ -59,26 +59,22 @@ std::vector<uint32_t> RunToEnd(TExam& exam, RecordingOwner& owner, bool endAtZer
         if (m->id == WM_EXAM_STEP) continue;
         ids.push_back(m->id);
         switch (m->id) {
-        case WM_ASK_REFER_POS:
-        case WM_ASK_SAMPLE_POS:
-        case WM_ASK_REFERENCE:
-        case WM_ASK_SAMPLE:
-        case WM_ASK_WAVELENGTH:
-        case WM_ASK_BLACK:
-            exam.Resume();
-            break;
-        case WM_ZEROING_DONE:
-            if (endAtZeroingDone) {
-                exam.Stop();
-                return ids;
-            }
-            exam.Resume();  // absorbed: the run goes on by itself
-            break;
-        case WM_EXAM_DONE:
-        case WM_EXAM_LINK_LOST:
-            return ids;
-        default:
-            break;
+            case WM_ASK_REFER_POS:
+            case WM_ASK_SAMPLE_POS:
+            case WM_ASK_REFERENCE:
+            case WM_ASK_SAMPLE:
+            case WM_ASK_WAVELENGTH:
+            case WM_ASK_BLACK: exam.Resume(); break;
+            case WM_ZEROING_DONE:
+                if (endAtZeroingDone) {
+                    exam.Stop();
+                    return ids;
+                }
+                exam.Resume();  // absorbed: the run goes on by itself
+                break;
+            case WM_EXAM_DONE:
+            case WM_EXAM_LINK_LOST: return ids;
+            default: break;
         }
     }
 }
@@ -374,9 +370,9 @@ TEST_F(ServiceRunsSimTest, CellCorrectionOnModelElevenPromptsForTheSample) {
     exam.Param.Waves = {5500, 6500};
     ASSERT_TRUE(exam.Start());
     const auto ids = RunToEnd(exam, owner);
-    const std::vector<uint32_t> expected{WM_ASK_REFERENCE, WM_REFERENCE_POINT, WM_REFERENCE_POINT, WM_ASK_SAMPLE,
-                                         WM_REFERENCE_POINT, WM_REFERENCE_POINT, WM_REFERENCE_POINT,
-                                         WM_REFERENCE_POINT, WM_EXAM_DONE};
+    const std::vector<uint32_t> expected{WM_ASK_REFERENCE,   WM_REFERENCE_POINT, WM_REFERENCE_POINT,
+                                         WM_ASK_SAMPLE,      WM_REFERENCE_POINT, WM_REFERENCE_POINT,
+                                         WM_REFERENCE_POINT, WM_REFERENCE_POINT, WM_EXAM_DONE};
     EXPECT_EQ(ids, expected);
     auto l = Tables().lock();
     EXPECT_EQ(Tables().CellCorrTable.size(), 6u);

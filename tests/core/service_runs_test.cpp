@@ -38,14 +38,14 @@ std::shared_ptr<TInstrumentRec> MakeInstrument(int typeId, int cellCount = 8) {
 std::string Describe(const TExamCmd& c) {
     std::string s = CmdKindName(c.kind()).substr(2);
     switch (c.kind()) {
-    case ctSetWaveLength:
-    case ctSetSwitchLampPos: return s + " " + std::to_string(DecodeWave(c.payload()));
-    case ctSetSpeed:
-    case ctSetReferCellPos:
-    case ctSetSampleCellPos:
-    case ctSwitchDeu: return s + " " + std::to_string(c.param1());
-    case ctSingleExam: return s + " " + std::to_string(c.param1()) + "/" + std::to_string(c.param2());
-    default: return s;
+        case ctSetWaveLength:
+        case ctSetSwitchLampPos: return s + " " + std::to_string(DecodeWave(c.payload()));
+        case ctSetSpeed:
+        case ctSetReferCellPos:
+        case ctSetSampleCellPos:
+        case ctSwitchDeu: return s + " " + std::to_string(c.param1());
+        case ctSingleExam: return s + " " + std::to_string(c.param1()) + "/" + std::to_string(c.param2());
+        default: return s;
     }
 }
 
@@ -58,7 +58,9 @@ std::vector<std::string> Describe(const std::vector<TExamCmd>& q) {
 using Lines = std::vector<std::string>;
 
 // The three entries that read the reference at one wavelength.
-Lines At(int wave) { return {"SetWaveLength " + std::to_string(wave), "GetWaveLength", "PercentT"}; }
+Lines At(int wave) {
+    return {"SetWaveLength " + std::to_string(wave), "GetWaveLength", "PercentT"};
+}
 
 Lines operator+(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -96,23 +98,38 @@ TEST_F(ServiceRunsTest, QueuesCommandByCommand) {
 
     const Case cases[] = {
         {"zeroing, two cells at two wavelengths", 40,
-         [&](TExam& e) { asZero(e).BuildZeroQueue({1, 2}, {4000, 5000}, 0); }, zero,
+         [&](TExam& e) {
+             asZero(e).BuildZeroQueue({1, 2}, {4000, 5000}, 0);
+         },
+         zero,
          Lines{"SetSpeed 1", "PromptReference", "SetSampleCellPos 1", "GetSampleCellPos"} + At(4000) + At(5000) +
              Lines{"SetSampleCellPos 2", "GetSampleCellPos"} + At(4000) + At(5000) + Lines{"ZeroingDone"}},
         {"zeroing at a single wavelength moves reference cells", 40,
-         [&](TExam& e) { asZero(e).BuildZeroQueue({1, 2}, {4000, 5000}, 5460); }, zero,
+         [&](TExam& e) {
+             asZero(e).BuildZeroQueue({1, 2}, {4000, 5000}, 5460);
+         },
+         zero,
          Lines{"SetSpeed 1", "PromptReference", "SetReferCellPos 1", "GetSampleCellPos"} + At(5460) +
              Lines{"SetReferCellPos 2", "GetSampleCellPos"} + At(5460) + Lines{"ZeroingDone"}},
         {"zeroing without cells", 40, [&](TExam& e) { asZero(e).BuildZeroQueue({}, {4000}, 0); }, zero, {}},
         {"zeroing without wavelengths", 40, [&](TExam& e) { asZero(e).BuildZeroQueue({1}, {}, 0); }, zero, {}},
         {"scan zeroing, single flag: first wavelength only", 40,
-         [&](TExam& e) { asZero(e).BuildScanZeroQueue({3}, {4000, 5000}, true); }, zero,
+         [&](TExam& e) {
+             asZero(e).BuildScanZeroQueue({3}, {4000, 5000}, true);
+         },
+         zero,
          Lines{"SetSpeed 1", "PromptReference", "SetSampleCellPos 3", "GetSampleCellPos"} + At(4000) +
              Lines{"ZeroingDone"}},
-        {"scan zeroing, single flag and no wavelength", 40,
-         [&](TExam& e) { asZero(e).BuildScanZeroQueue({3}, {}, true); }, zero, {}},
+        {"scan zeroing, single flag and no wavelength",
+         40,
+         [&](TExam& e) { asZero(e).BuildScanZeroQueue({3}, {}, true); },
+         zero,
+         {}},
         {"baseline, two cells over three wavelengths", 11,
-         [](TExam& e) { static_cast<TBaseLineExam&>(e).BuildBaselineQueue({1, 2}, 5000, 5020, 10); }, baseline,
+         [](TExam& e) {
+             static_cast<TBaseLineExam&>(e).BuildBaselineQueue({1, 2}, 5000, 5020, 10);
+         },
+         baseline,
          Lines{"SetSpeed 1", "PromptReference", "SetSampleCellPos 1", "GetSampleCellPos", "ShowZeroing"} + At(5000) +
              At(5010) + At(5020) + Lines{"SetSampleCellPos 2", "GetSampleCellPos", "ShowZeroing"} + At(5000) +
              At(5010) + At(5020) + Lines{"ZeroingDone"}},
@@ -120,10 +137,16 @@ TEST_F(ServiceRunsTest, QueuesCommandByCommand) {
          [](TExam& e) { static_cast<TBaseLineExam&>(e).BuildBaselineQueue({1}, 5000, 5025, 10); }, baseline,
          Lines{"SetSpeed 1", "PromptReference", "SetSampleCellPos 1", "GetSampleCellPos", "ShowZeroing"} + At(5000) +
              At(5010) + At(5020) + Lines{"ZeroingDone"}},
-        {"baseline without cells", 11,
-         [](TExam& e) { static_cast<TBaseLineExam&>(e).BuildBaselineQueue({}, 5000, 5020, 10); }, baseline, {}},
-        {"baseline with a zero step", 11,
-         [](TExam& e) { static_cast<TBaseLineExam&>(e).BuildBaselineQueue({1}, 5000, 5020, 0); }, baseline, {}},
+        {"baseline without cells",
+         11,
+         [](TExam& e) { static_cast<TBaseLineExam&>(e).BuildBaselineQueue({}, 5000, 5020, 10); },
+         baseline,
+         {}},
+        {"baseline with a zero step",
+         11,
+         [](TExam& e) { static_cast<TBaseLineExam&>(e).BuildBaselineQueue({1}, 5000, 5020, 0); },
+         baseline,
+         {}},
         {"cell correction, TypeID 70", 70, withCells({0, 1}, {5500, 6500}), cellCorr,
          Lines{"SetSpeed 1", "SetSampleCellPos 0"} + At(5500) + At(6500) + Lines{"SetSampleCellPos 1"} + At(5500) +
              At(6500)},
@@ -136,7 +159,8 @@ TEST_F(ServiceRunsTest, QueuesCommandByCommand) {
              Lines{"SetSampleCellPos 3", "GetSampleCellPos"} + At(5500)},
         {"cell correction, other model", 192, withCells({1, 2}, {5500}), cellCorr, {}},
         {"cell correction without wavelengths", 40, withCells({8, 1}, {}), cellCorr, {}},
-        {"dark current at 546.0 nm, gains 0 to 7", 40,
+        {"dark current at 546.0 nm, gains 0 to 7",
+         40,
          [](TExam& e) {
              static_cast<TDarkcurrentExam&>(e).DarkWave = 5460;
              e.BuildQueue();
@@ -144,32 +168,39 @@ TEST_F(ServiceRunsTest, QueuesCommandByCommand) {
          [](auto rec) { return std::make_unique<TDarkcurrentExam>(nullptr, rec, nullptr); },
          {"PromptBlack", "SetWaveLength 5460", "GetWaveLength", "SingleExam 0/0", "SingleExam 1/1", "SingleExam 2/2",
           "SingleExam 3/3", "SingleExam 4/4", "SingleExam 5/5", "SingleExam 6/6", "SingleExam 7/7"}},
-        {"go to 546.2 nm", 40,
+        {"go to 546.2 nm",
+         40,
          [](TExam& e) {
              static_cast<TGotoLambdaExam&>(e).WaveLength = 5462;
              e.BuildQueue();
          },
-         [](auto rec) { return std::make_unique<TGotoLambdaExam>(nullptr, rec, nullptr); }, {"SetWaveLength 5462"}},
-        {"lamp change-over at 360 nm", 40,
+         [](auto rec) { return std::make_unique<TGotoLambdaExam>(nullptr, rec, nullptr); },
+         {"SetWaveLength 5462"}},
+        {"lamp change-over at 360 nm",
+         40,
          [](TExam& e) {
              static_cast<TLampChangeoverWLExam&>(e).ChangeoverWave = 3600;
              e.BuildQueue();
          },
          [](auto rec) { return std::make_unique<TLampChangeoverWLExam>(nullptr, rec, nullptr); },
          {"SetSwitchLampPos 3600"}},
-        {"lamp status", 40,
+        {"lamp status",
+         40,
          [](TExam& e) {
              Tables().LampQuery = 1;
              e.BuildQueue();
          },
-         [](auto rec) { return std::make_unique<TDLampOnOffExam>(nullptr, rec, nullptr); }, {"GetLampStatus"}},
-        {"lamp off", 40,
+         [](auto rec) { return std::make_unique<TDLampOnOffExam>(nullptr, rec, nullptr); },
+         {"GetLampStatus"}},
+        {"lamp off",
+         40,
          [](TExam& e) {
              Tables().LampQuery = 0;
              Tables().LampSwitchOn = 0;
              e.BuildQueue();
          },
-         [](auto rec) { return std::make_unique<TDLampOnOffExam>(nullptr, rec, nullptr); }, {"SwitchDeu 0"}},
+         [](auto rec) { return std::make_unique<TDLampOnOffExam>(nullptr, rec, nullptr); },
+         {"SwitchDeu 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,12 +389,9 @@ TEST_F(ServiceRunsTest, CellListFromCount) {
         int typeId, cellCount, n;
         std::vector<int32_t> cells;
     } cases[] = {
-        {40, 8, 3, {8, 1, 2, 3}},
-        {40, 8, 12, {8, 1, 2, 3, 4, 5, 6, 7}},
-        {11, 8, 3, {1, 2, 3}},
-        {11, 4, 9, {1, 2, 3, 4}},
-        {70, 6, 2, {0, 1, 2}},
-        {192, 8, 3, {}},
+        {40, 8, 3, {8, 1, 2, 3}}, {40, 8, 12, {8, 1, 2, 3, 4, 5, 6, 7}},
+        {11, 8, 3, {1, 2, 3}},    {11, 4, 9, {1, 2, 3, 4}},
+        {70, 6, 2, {0, 1, 2}},    {192, 8, 3, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "TypeID " << c.typeId << " count " << c.n);
