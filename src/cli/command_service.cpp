@@ -21,8 +21,8 @@
 namespace absorbix::cli {
 namespace {
 
-// Removes "--name VALUE" from args. Nothing when absent; an empty optional
-// inside when the value is missing.
+// An option "--name VALUE" taken out of the arguments: absent, given
+// without a value, or given with one.
 struct OptionValue {
     bool present = false;
     bool missingValue = false;
