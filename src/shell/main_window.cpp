@@ -56,6 +56,9 @@ constexpr ModeCaption kModeCaptions[] = {
     {MeasureMode::Pesticide, "Pesticide", "Pesticide Measurement", "Pesticide"},
 };
 
+// Asks the main window to open the spectrum window.
+constexpr uint32_t kOpenSpectrumWindow = 0x71F;
+
 QString SerialText(int32_t serial) { return QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0')); }
 
 }  // namespace
@@ -442,6 +445,7 @@ void TFormMain::onConnectMessage(const ExamMessage& m) {
         onLinkLost(connectRun_, m);
         return;
     }
+    if (m.id == kOpenSpectrumWindow) HandleMainMessage(m);
     if (m.id != WM_EXAM_CONNECTED) return;
     auto inst = connectRun_.exam->Instrument;
     // Releasing ends the worker and closes the port; only then is the
@@ -450,6 +454,11 @@ void TFormMain::onConnectMessage(const ExamMessage& m) {
     if (inst) inst->setStatus(inst->typeId() == 192 ? isReady : isConnected);
     SetMainState(msReady);
     InformationBox(this, text("M3", "Connect success!"));
+}
+
+void TFormMain::HandleMainMessage(const ExamMessage& m) {
+    if (m.id == kOpenSpectrumWindow && modeAction(MeasureMode::Spectrum, false)->isEnabled())
+        OpenModeWindow(MeasureMode::Spectrum);
 }
 
 void TFormMain::Initialization() {
@@ -536,6 +545,7 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
         return;
     }
     default:
+        HandleMainMessage(m);
         return;
     }
 }

@@ -79,6 +79,9 @@ public:
     void CellEmendation();
     void DarkCurrent();
     void ReportEdit();
+    // Messages other windows send to the main window: 0x71F opens the
+    // spectrum window as its action does. Others are ignored.
+    void HandleMainMessage(const ExamMessage& m);
     void CascadeWindows();
     void TileHorizontally();
     void TileVertically();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "emulator/emulator.h"
 #include "instrument/instrument_tables.h"
 #include "records/ini_file.h"
 #include "shell/dialogs/form_self_testing.h"
@@ -76,6 +77,9 @@ protected:
         for (const Profile& p : kProfiles) writeProfile(p.typeId, p.name, p.waveMin);
         SetMessageBoxRecording(true);
         ClearRecordedMessages();
+        // The emulator is one per process: no faults or options of an
+        // earlier test may leak into this one.
+        sim::Emulator::process().reset();
     }
     void TearDown() override {
         window_.reset();
@@ -322,15 +326,27 @@ TEST_F(MainWindowTest, LanguageFileSuppliesTheConnectMessageAndPortLabel) {
     QDir().mkpath(home_ + "/language");
     QFile f(home_ + "/language/Chinese GB.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Messages]\nM3=连接成功!\n[ConstCaption]\nsComport=串口:\n[FormMain]\nactConnect.Caption=联机\n");
+    f.write("[Messages]\nM3=连接成功!\nM4=初始化成功!\n[ConstCaption]\nsComport=串口:\nMs18=钨灯\nMs23=波长位置\n"
+            "[FormMain]\nactConnect.Caption=联机\nbtnConnect.Caption=联机\n");
     f.close();
-    writeSettings({{12345678, 40}}, 0);
+    writeSettings({{12345678, 70}}, 0);
     TFormMain& w = open();
     EXPECT_EQ(w.statusPortText(), QStringLiteral("串口:sim"));
     EXPECT_EQ(w.findAction("actConnect")->text(), QStringLiteral("联机"));
+    EXPECT_EQ(w.connectButton()->text(), QStringLiteral("联机"));
+    EXPECT_EQ(w.instrumentButtons()[0]->text(), QStringLiteral("Model Seventy\nSN:12345678"));
     w.Connect();
     ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
     EXPECT_TRUE(Recorded(QStringLiteral("连接成功!")));
+    w.Initialization();
+    ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
+    EXPECT_TRUE(Recorded(QStringLiteral("初始化成功!")));
+    // Model 70 skips "Cell Position": its fifth item is the sixth text.
+    const auto& items = w.selfTestItems();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].label, QStringLiteral("钨灯"));
+    EXPECT_EQ(items[1].label, QStringLiteral("D2 Lamp"));  // not in the file: English
+    EXPECT_EQ(items[4].label, QStringLiteral("波长位置"));
 }
 
 // ----------------------------------------------------------- settings dialog
