@@ -106,9 +106,10 @@ void TFormDarkcurrent::okClicked() {
         ErrorBox(this, MessageText(kMsgNotReady));
         return;
     }
+    if (!ws_) return;
     const int tenths = TenthsOfNm(wave_->value());
     memo_->appendPlainText(QStringLiteral("波长：") + QString::number(wave_->value(), 'f', 1));
-    auto* exam = run_.create<TDarkcurrentExam>(this, ws_ ? ws_->createPort() : nullptr, instrument_, this,
+    auto* exam = run_.create<TDarkcurrentExam>(this, ws_->createPort(), instrument_, this,
                                                 &TFormDarkcurrent::handleMessage);
     exam->DarkWave = tenths;
     if (!exam->Start()) ErrorBox(this, exam->errorText());

@@ -54,8 +54,8 @@ TFormDLampOnOff::TFormDLampOnOff(Workstation* ws, std::shared_ptr<TInstrumentRec
     recheck_->setInterval(20000);
     connect(recheck_, &QTimer::timeout, this, &TFormDLampOnOff::queryStatus);
 
-    exam_ = run_.create<TDLampOnOffExam>(this, ws ? ws->createPort() : nullptr, instrument_, this,
-                                         &TFormDLampOnOff::handleMessage);
+    if (ws)
+        exam_ = run_.create<TDLampOnOffExam>(this, ws->createPort(), instrument_, this, &TFormDLampOnOff::handleMessage);
 }
 
 void TFormDLampOnOff::setRecheckInterval(int ms) { recheck_->setInterval(ms); }

@@ -67,16 +67,12 @@ std::shared_ptr<SerialPort> TWaveTargetDialog::makePort(Workstation* ws) {
 }
 
 void TWaveTargetDialog::okClicked() {
-    if (!instrument_ || !run_) {
-        ErrorBox(this, MessageText(kMsgNotReady));
-        return;
-    }
-    const uint8_t status = instrument_->status();
+    const uint8_t status = instrument_ ? instrument_->status() : isOffline;
     if (status == isBusy) {
         ErrorBox(this, MessageText(kMsgRunning));
         return;
     }
-    if (status != isReady) {
+    if (status != isReady || !run_) {
         ErrorBox(this, MessageText(kMsgNotReady));
         return;
     }

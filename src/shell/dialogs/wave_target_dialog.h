@@ -39,6 +39,7 @@ protected:
     // Creates the run (called once from the subclass constructor).
     template <class Exam>
     Exam* createRun(Workstation* ws) {
+        if (!ws) return nullptr;  // no instrument link (pictures, layout checks)
         return run_.create<Exam>(this, makePort(ws), instrument_, this, &TWaveTargetDialog::onExamMessage);
     }
     virtual void setTarget(int tenths) = 0;

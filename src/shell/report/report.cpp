@@ -171,8 +171,10 @@ bool TReport::print(QPrinter* printer) const {
     const QSizeF body(pageSize.width(), pageSize.height() - headH - footH);
     doc->setPageSize(body);
     const int pages = std::max(1, doc->pageCount());
+    // Head and foot are painted in the layout's 96-dpi units: size the
+    // font in pixels so the printer's resolution does not enlarge it.
     QFont small = doc->defaultFont();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    small.setPixelSize(11);
     for (int p = 0; p < pages; ++p) {
         if (p > 0) printer->newPage();
         painter.save();

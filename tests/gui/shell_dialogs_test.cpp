@@ -1,0 +1,277 @@
+// The shared dialogs: prompt texts, validations, the busy/not-ready rule of
+// the operation dialogs, and the deuterium lamp dialog's answer sequence.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QDoubleSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+
+#include "instrument/connect_exam.h"
+#include "instrument/goto_lambda_exam.h"
+#include "instrument/instrument_tables.h"
+#include "instrument/qt_exam_owner.h"
+#include "instrument/workstation.h"
+#include "records/ini_file.h"
+#include "shell/dialogs/form_custom_plot_axis.h"
+#include "shell/dialogs/form_dlamp_on_off.h"
+#include "shell/dialogs/form_goto_lambda.h"
+#include "shell/dialogs/form_set_sample_pos.h"
+#include "shell/dialogs/form_set_wave_length.h"
+#include "shell/dialogs/form_show_self_test.h"
+#include "shell/language/language_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+std::shared_ptr<TInstrumentRec> Instrument(int typeId, uint8_t status, int waveMin = 190, int waveMax = 1100) {
+    auto profile = std::make_shared<TInstrumentTypeParameter>();
+    profile->TypeID = typeId;
+    profile->Name = QStringLiteral("Model %1").arg(typeId);
+    profile->WaveMin = waveMin;
+    profile->WaveMax = waveMax;
+    profile->CellCount = 8;
+    auto rec = std::make_shared<TInstrumentRec>();
+    rec->SerialNo = 1234;
+    rec->Profile = profile;
+    rec->setStatus(status);
+    return rec;
+}
+
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxRecording(true);
+        ClearRecordedMessages();
+        Tables().reset();
+    }
+    void TearDown() override {
+        ClearRecordedMessages();
+        SetMessageBoxRecording(false);
+        SetLanguageType(1);
+        Tables().reset();
+    }
+};
+
+// A program folder with one TypeID 70 instrument on the emulator.
+class EmulatorDialogTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        ASSERT_TRUE(tmp_.isValid());
+        const QString home = tmp_.filePath("home");
+        QDir().mkpath(home + "/Instrument Settings");
+        IniFile profile;
+        profile.writeInt("General", "TypeID", 70);
+        profile.writeString("General", "Name", "Model Seventy");
+        profile.writeInt("Cell", "CellCount", 8);
+        profile.writeInt("WaveRange", "Min", 190);
+        profile.writeInt("WaveRange", "Max", 1100);
+        ASSERT_TRUE(profile.save(home + "/Instrument Settings/type70.ini"));
+        IniFile settings;
+        settings.writeString("Settings", "Port", "sim");
+        settings.writeInt("Instrument", "Count", 1);
+        settings.writeInt("Instrument", "Instrument0SN", 1234);
+        settings.writeInt("Instrument", "Instrument0TypeID", 70);
+        ASSERT_TRUE(settings.save(home + "/Settings.ini"));
+        ASSERT_TRUE(ws_.load(home)) << ws_.error().toStdString();
+        ws_.setPortName("sim");
+        ASSERT_TRUE(ws_.current());
+    }
+
+    // Connects the current instrument and marks it ready, as after the
+    // initialization.
+    void makeReady() {
+        QtExamOwner owner;
+        bool connected = false;
+        QObject::connect(&owner, &QtExamOwner::examMessage,
+                         [&](const ExamMessage& m) { connected |= m.id == WM_EXAM_CONNECTED; });
+        TConnectExam connect(ws_.createPort(), ws_.current(), &owner);
+        ASSERT_TRUE(connect.Start()) << connect.errorText().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return connected; }));
+        connect.Release();
+        ws_.current()->setStatus(isReady);
+    }
+
+    QTemporaryDir tmp_;
+    Workstation ws_;
+};
+
+TEST_F(DialogTest, PromptTextsJoinTheirPartsExactly) {
+    EXPECT_EQ(TFormSetSamplePos::PromptText(3, false, false), "Please set NO. 3to the Position!");
+    EXPECT_EQ(TFormSetSamplePos::PromptText(3, true, true), QStringLiteral("请将 3 号比色皿拉入光路!"));
+    EXPECT_EQ(TFormSetSamplePos::PromptText(0, true, false), "Please set the REFERENCE position.........");
+    EXPECT_EQ(TFormSetSamplePos::PromptText(0, true, true), QStringLiteral("请将参比拉入光路!"));
+    EXPECT_EQ(TFormSetSamplePos::PromptText(0, false, false), "Please set the SAMPLE position.........");
+    EXPECT_EQ(TFormSetWaveLength::PromptText(5460, false), "Please set wave length to 546.0 nm");
+    EXPECT_EQ(TFormSetWaveLength::PromptText(5460, true), QStringLiteral("旋转波长旋钮至 546.0 nm"));
+    EXPECT_EQ(TFormSetWaveLength::PromptText(55, false), "Please set wave length to  5.5 nm");
+
+    // The language-file texts reach the shown dialog, button included.
+    SetLanguageType(0);
+    TFormSetSamplePos d(3, 2, false);
+    d.show();
+    EXPECT_EQ(d.text(), QStringLiteral("请将 3 号比色皿拉入光路!"));
+    EXPECT_EQ(d.okButton()->text(), QStringLiteral("确定"));
+}
+
+TEST_F(DialogTest, SelfTestResultShowsOnlyNamedItemsAndRedErrors) {
+    TFormShowSelfTest d;
+    d.setItem(0, "W Lamp");
+    d.setItem(1, "D2 Lamp");
+    d.setResult(0, false);
+    d.setResult(1, true);
+    d.setItem(9, "ignored");
+    d.show();
+    EXPECT_TRUE(d.itemLabel(0)->isVisible());
+    EXPECT_FALSE(d.itemLabel(2)->isVisible());
+    EXPECT_EQ(d.resultLabel(0)->text(), "OK");
+    EXPECT_EQ(d.resultLabel(1)->text(), "ERR");
+    EXPECT_TRUE(d.resultLabel(1)->styleSheet().contains("red"));
+}
+
+TEST_F(DialogTest, AxisRangesNeedToAboveFrom) {
+    const struct {
+        AxisRanges r;
+        bool ok;
+    } cases[] = {
+        {{0, 0, 0, 0}, false},         {{200, 800, 0, 0}, false}, {{800, 200, 0, 1}, false},
+        {{200, 800, 1, 0.5}, false},   {{200, 800, -0.1, 2}, true},
+    };
+    for (const auto& c : cases) {
+        ClearRecordedMessages();
+        TFormCustomPlotAxis d(false, 190, 1100);
+        d.setRanges(c.r);
+        d.okClicked();
+        EXPECT_EQ(d.result() == QDialog::Accepted, c.ok) << c.r.xFrom << ".." << c.r.xTo;
+        EXPECT_EQ(LastRecordedMessage(), c.ok ? QString() : QStringLiteral("Range setting is error!"));
+    }
+    // x is held to the wavelength range unless the dialog is free.
+    TFormCustomPlotAxis limited(false, 190, 1100), free(true, 190, 1100);
+    limited.setRanges({-50, 5000, 0, 1});
+    free.setRanges({-50, 5000, 0, 1});
+    EXPECT_EQ(limited.ranges().xFrom, 190);
+    EXPECT_EQ(limited.ranges().xTo, 1100);
+    EXPECT_EQ(free.ranges().xFrom, -50);
+    EXPECT_EQ(free.ranges().xTo, 5000);
+}
+
+TEST_F(DialogTest, WavelengthsAreTruncatedToTenths) {
+    const struct {
+        double nm;
+        int tenths;
+    } cases[] = {{546.25, 5462}, {546.2, 5462}, {546.29, 5462}, {190.0, 1900}, {0.7, 7}, {1100.0, 11000}};
+    for (const auto& c : cases) EXPECT_EQ(TenthsOfNm(c.nm), c.tenths) << c.nm;
+}
+
+TEST_F(DialogTest, OperationDialogsRefuseABusyOrNotReadyInstrument) {
+    const struct {
+        uint8_t status;
+        const char* text;
+    } cases[] = {{isBusy, "The instrument is running!"}, {isConnected, "The instrument is NOT ready!"},
+                 {isOffline, "The instrument is NOT ready!"}};
+    for (const auto& c : cases) {
+        ClearRecordedMessages();
+        TFormGotoLambda d(nullptr, Instrument(70, c.status));
+        d.okClicked();
+        EXPECT_EQ(LastRecordedMessage(), c.text);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+    }
+}
+
+TEST_F(EmulatorDialogTest, GotoLambdaSendsTheTruncatedWavelengthAndClosesWhenDone) {
+    makeReady();
+    TFormGotoLambda d(&ws_, ws_.current());
+    d.show();
+    d.waveEdit()->setValue(546.25);
+    d.okClicked();
+    auto* run = dynamic_cast<TGotoLambdaExam*>(d.run());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->WaveLength, 5462);
+    EXPECT_TRUE(WaitFor([&] { return d.result() == QDialog::Accepted; })) << LastRecordedMessage().toStdString();
+    EXPECT_EQ(d.run(), nullptr);  // released on closing
+}
+
+TEST_F(DialogTest, LampDialogClosesOnlyOnTheSecondStatusAnswer) {
+    // Scripted answers: no link, the dialog is driven through its messages.
+    TFormDLampOnOff d(nullptr, Instrument(70, isReady));
+    d.setRecheckInterval(30);
+    d.show();
+    d.handleMessage({WM_LAMP_STATUS, 0, 0, {}});  // first answer: lamp off
+    EXPECT_TRUE(d.offButton()->isChecked());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(RecordedMessages().empty());
+
+    d.onButton()->setChecked(true);
+    d.okClicked();
+    EXPECT_EQ(Tables().LampQuery, 0);
+    EXPECT_EQ(Tables().LampSwitchOn, 1);
+    EXPECT_EQ(d.statusText(), "Waiting.......");
+    d.handleMessage({WM_D2_ON, 0, 0, {}});
+    EXPECT_TRUE(d.recheckPending());
+    EXPECT_TRUE(d.isVisible());  // the window keeps running while it waits
+    ASSERT_TRUE(WaitFor([&] { return !d.recheckPending(); }));
+    EXPECT_EQ(Tables().LampQuery, 1);  // the recheck asks the status again
+
+    d.handleMessage({WM_LAMP_STATUS, 1, 0, {}});  // second answer: on
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.statusText(), "D2 Lamp On success!");
+    EXPECT_EQ(LastRecordedMessage(), "Turn On D2 Lamp success!");
+}
+
+TEST_F(DialogTest, LampDialogReportsAFailedSwitchOnAndASwitchOff) {
+    {
+        TFormDLampOnOff d(nullptr, Instrument(70, isReady));
+        d.handleMessage({WM_LAMP_STATUS, 2, 0, {}});
+        EXPECT_EQ(d.statusText(), "OK!");
+        EXPECT_TRUE(d.onButton()->isChecked());
+        d.handleMessage({WM_LAMP_STATUS, 0, 0, {}});
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(LastRecordedMessage(), "Turn On D2 Lamp failure!");
+    }
+    {
+        TFormDLampOnOff d(nullptr, Instrument(70, isReady));
+        d.offButton()->setChecked(true);
+        d.okClicked();
+        EXPECT_EQ(Tables().LampSwitchOn, 0);
+        d.handleMessage({WM_D2_OFF, 0, 0, {}});
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.statusText(), "D2 Lamp Off!");
+        EXPECT_EQ(LastRecordedMessage(), "Turn off D2 Lamp success!");
+    }
+}
+
+TEST_F(EmulatorDialogTest, LampDialogSwitchesOnAgainstTheEmulator) {
+    makeReady();
+    TFormDLampOnOff d(&ws_, ws_.current());
+    d.setRecheckInterval(50);
+    d.show();  // asks the status
+    ASSERT_TRUE(WaitFor([&] { return d.statusAnswers() == 1; })) << LastRecordedMessage().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ws_.current()->status() == isReady; }));
+    d.onButton()->setChecked(true);
+    d.okClicked();
+    ASSERT_TRUE(WaitFor([&] { return d.result() == QDialog::Accepted; })) << LastRecordedMessage().toStdString();
+    EXPECT_EQ(d.statusAnswers(), 2);
+    EXPECT_EQ(LastRecordedMessage(), "Turn On D2 Lamp success!");
+}
+
+}  // namespace
+}  // namespace absorbix
