@@ -483,7 +483,8 @@ void TExam::ProceedUICmd(const TExamCmd& cmd) {
     switch (cmd.kind()) {
     case ctSetReferCellPos: post(WM_ASK_REFER_POS); break;
     case ctSetSampleCellPos: post(WM_ASK_SAMPLE_POS, cmd.param1()); break;
-    case ctSetWaveLength: post(WM_ASK_WAVELENGTH); break;
+    // The wavelength to set goes along, so the prompt can name it.
+    case ctSetWaveLength: post(WM_ASK_WAVELENGTH, DecodeWave(cmd.payload())); break;
     case ctPromptReference: post(WM_ASK_REFERENCE); break;
     case ctPromptSample: post(WM_ASK_SAMPLE); break;
     case ctShowZeroing: post(WM_ZEROING_START); break;

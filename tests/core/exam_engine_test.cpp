@@ -241,7 +241,7 @@ TEST(ExamEngineTest, ManualCellsAndWavelengthsPauseUntilResumed) {
     } cases[] = {
         {"manual sample cell", 40, false, Cmd(ctSetSampleCellPos, 3), WM_ASK_SAMPLE_POS, 3},
         {"manual reference cell", 40, false, Cmd(ctSetReferCellPos, 1), WM_ASK_REFER_POS, 0},
-        {"no wavelength drive", 192, true, Wave(5460), WM_ASK_WAVELENGTH, 0},
+        {"no wavelength drive names the wavelength", 192, true, Wave(5460), WM_ASK_WAVELENGTH, 5460},
         {"reference prompt", 40, true, Cmd(ctPromptReference), WM_ASK_REFERENCE, 0},
         {"black prompt", 40, true, Cmd(ctPromptBlack), WM_ASK_BLACK, 0},
     };
