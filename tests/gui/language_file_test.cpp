@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +51,7 @@ protected:
         QRadioButton* item1;
         QComboBox* combo;
         QTableWidget* grid;
+        QTableWidget* header;
         QAction* action;
         QTabWidget* tabs;
         Window() {
@@ -69,6 +71,11 @@ protected:
             combo->addItems({"Fast", "Middle", "Slow"});
             grid = new QTableWidget(2, 3, &w);
             grid->setObjectName("sgData");
+            grid->horizontalHeader()->hide();  // header texts in row 0, as in the result grids
+            header = new QTableWidget(1, 2, &w);
+            header->setObjectName("sgWaves");
+            header->setHorizontalHeaderLabels({"Wavelength", "Cell"});
+            header->setItem(0, 0, new QTableWidgetItem("546.0"));
             grid->setItem(0, 0, new QTableWidgetItem("No."));
             grid->setItem(0, 1, new QTableWidgetItem("WL"));
             grid->setItem(0, 2, new QTableWidgetItem("Abs"));
@@ -115,6 +122,7 @@ TEST_F(LanguageFileTest, AppliesEveryWidgetKindFromTheSharedSection) {
         "cbSpeed.Items[3]=多余\n"  // the box has three items: ignored
         "sgData.Cells[0, 0]=序号\n"
         "sgData.Cells[1, 0]=波长\n"
+        "sgWaves.Cells[0, 0]=波长\n"
         "actSave.Caption=保存\n"
         "tsData.Caption=数据\n"
         "[FormSpectrumScan_1]\n"
@@ -135,6 +143,9 @@ TEST_F(LanguageFileTest, AppliesEveryWidgetKindFromTheSharedSection) {
     EXPECT_EQ(win.grid->item(0, 0)->text(), "序号");
     EXPECT_EQ(win.grid->item(0, 1)->text(), "波长");
     EXPECT_EQ(win.grid->item(0, 2)->text(), "Abs");  // only the first two header cells
+    // A grid that shows its header gets the header text, not row 0.
+    EXPECT_EQ(win.header->horizontalHeaderItem(0)->text(), "波长");
+    EXPECT_EQ(win.header->item(0, 0)->text(), "546.0");
     EXPECT_EQ(win.action->text(), "保存");
     EXPECT_EQ(win.tabs->tabText(0), "数据");
     EXPECT_EQ(LangText("M20"), "比色皿设置错误!");

@@ -7,7 +7,7 @@ namespace absorbix {
 CellHolderView::CellHolderView(int places, int referencePlace, QWidget* parent)
     : QWidget(parent), places_(std::max(places, 0)), reference_(referencePlace) {
     setObjectName(QStringLiteral("pnlHolder"));
-    setMinimumSize(sizeHint());
+    setFixedSize(sizeHint());
 }
 
 void CellHolderView::setChosen(const std::set<int>& cells) {

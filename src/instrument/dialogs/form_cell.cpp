@@ -38,7 +38,7 @@ TFormCell::TFormCell(int typeId, int cellCount, const std::vector<int>& checked,
     gl->addStretch(1);
     row->addWidget(group_);
     view_ = new CellHolderView(cellCount_, refTop ? cellCount_ : 0, this);
-    row->addWidget(view_, 1);
+    row->addWidget(view_, 0, Qt::AlignTop);
     layout->addLayout(row);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -98,7 +98,10 @@ TFormCellEmendation::TFormCellEmendation(Workstation* ws, TSysSettings* settings
     cellCount_ = new QSpinBox(onPanel_);
     cellCount_->setObjectName(QStringLiteral("edtCellCount"));
     cellCount_->setRange(1, MaxCellCount(typeId, holder));
-    const int stored = static_cast<int>(param_.Cells.size()) - (typeId == 40 || typeId == 70 ? 1 : 0);
+    // The stored list holds the reference place too (TypeID 40: the last
+    // place, TypeID 70: place 0); the count is that of the sample cells.
+    int stored = 0;
+    for (int32_t c : param_.Cells) stored += !((typeId == 40 && c == holder) || (typeId == 70 && c == 0));
     cellCount_->setValue(std::max(stored, 1));
     side->addWidget(countLabel, 4, 0, 1, 2);
     side->addWidget(cellCount_, 5, 0, 1, 2);

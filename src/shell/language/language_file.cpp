@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -96,13 +97,14 @@ void ApplyToObject(const QString& section, QObject* o) {
         // Only the items the box has: extra keys in the file are ignored.
         for (int i = 0; i < c->count(); ++i) c->setItemText(i, ReadKey(section, ItemKey(name, i), c->itemText(i)));
     } else if (auto* t = qobject_cast<QTableWidget*>(o)) {
-        // The first two header cells; a grid with fixed rows keeps its
-        // header in row 0, otherwise in the horizontal header.
+        // The first two header cells: in the horizontal header when the
+        // grid shows one, else in row 0 (grids with header rows).
+        const bool headerRow = t->horizontalHeader()->isHidden();
         for (int col = 0; col < 2 && col < t->columnCount(); ++col) {
             const QString key = QStringLiteral("%1.Cells[%2, 0]").arg(name).arg(col);
-            QTableWidgetItem* item = t->rowCount() > 0 ? t->item(0, col) : nullptr;
-            if (!item) item = t->horizontalHeaderItem(col);
+            QTableWidgetItem* item = headerRow ? t->item(0, col) : t->horizontalHeaderItem(col);
             if (!item) {
+                if (headerRow) continue;
                 if (!State().ini.hasKey(Std(section), Std(key))) continue;
                 item = new QTableWidgetItem;
                 t->setHorizontalHeaderItem(col, item);
