@@ -15,25 +15,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "instrument/connect_exam.h"
+#include "instrument/exam.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/qt_exam_owner.h"
-#include "instrument/selftest_exam.h"
 #include "records/ini_file.h"
 #include "records/sys_settings.h"
-#include "instrument/dialogs/form_cell_emendation.h"
 #include "shell/dialogs/form_auto_zero.h"
-#include "shell/dialogs/form_darkcurrent.h"
-#include "shell/dialogs/form_dlamp_on_off.h"
-#include "shell/dialogs/form_goto_lambda.h"
-#include "shell/dialogs/form_instrument_register.h"
-#include "shell/dialogs/form_lamp_changover_wl.h"
-#include "shell/dialogs/form_self_testing.h"
-#include "shell/dialogs/form_settings.h"
-#include "shell/dialogs/form_show_self_test.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
-#include "shell/report/form_report_edit.h"
 
 namespace absorbix {
 
@@ -56,9 +45,6 @@ constexpr ModeCaption kModeCaptions[] = {
     {MeasureMode::Pesticide, "Pesticide", "Pesticide Measurement", "Pesticide"},
 };
 
-// Asks the main window to open the spectrum window.
-constexpr uint32_t kOpenSpectrumWindow = 0x71F;
-
 QString SerialText(int32_t serial) { return QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0')); }
 
 }  // namespace
@@ -72,6 +58,7 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
     Tables().reset();
 
     const QString home = ProgramFolder::Resolve(options_.home);
+    home_ = home;
     if (!ws_.load(home)) {
         // Without a program folder there is nothing to run: no instruments.
         ErrorBox(nullptr, ws_.error());
@@ -179,9 +166,9 @@ void TFormMain::buildActions() {
     for (QAction* a : {actBaseline_, actAutoZero_, actManual_}) a->setEnabled(false);
     connect(actRegister_, &QAction::triggered, this, &TFormMain::RegisterInstrument);
     connect(actSettings_, &QAction::triggered, this, &TFormMain::SystemSettings);
-    connect(actDLamp_, &QAction::triggered, this, [this] { runInstrumentDialog<TFormDLampOnOff>(); });
-    connect(actGotoLambda_, &QAction::triggered, this, [this] { runInstrumentDialog<TFormGotoLambda>(); });
-    connect(actLampChangeover_, &QAction::triggered, this, [this] { runInstrumentDialog<TFormLampChangoverWL>(); });
+    connect(actDLamp_, &QAction::triggered, this, &TFormMain::DLampOnOff);
+    connect(actGotoLambda_, &QAction::triggered, this, &TFormMain::GotoLambda);
+    connect(actLampChangeover_, &QAction::triggered, this, &TFormMain::LampChangeover);
     connect(actCellEmendation_, &QAction::triggered, this, &TFormMain::CellEmendation);
     connect(actDarkCurrent_, &QAction::triggered, this, &TFormMain::DarkCurrent);
     connect(actReportEdit_, &QAction::triggered, this, &TFormMain::ReportEdit);
@@ -396,261 +383,6 @@ QAction* TFormMain::findAction(const QString& objectName) const { return findChi
 
 bool TFormMain::runActive() const { return connectRun_ || initRun_; }
 
-// ---------------------------------------------------------------------- runs
-
-QtExamOwner* TFormMain::newOwner() {
-    // One owner per run: messages still queued for a released run die with
-    // its owner and never reach the next run's handler.
-    return new QtExamOwner(this);
-}
-
-void TFormMain::releaseRun(OwnedRun& run) {
-    if (run.exam) {
-        run.exam->Release();
-        run.exam.reset();
-    }
-    if (run.owner) {
-        run.owner->disconnect(this);
-        run.owner->deleteLater();
-        run.owner = nullptr;
-    }
-}
-
-void TFormMain::closeWaitDialog() {
-    if (waitDialog_) waitDialog_->close();
-}
-
-void TFormMain::Connect() {
-    auto inst = current();
-    if (!inst || inst->status() != isOffline || connectRun_) return;
-    auto port = ws_.createPort();
-    if (!port) {
-        ErrorBox(this, QStringLiteral("Cannot create serial port %1.").arg(ws_.portName()));
-        return;
-    }
-    connectRun_.owner = newOwner();
-    connectRun_.exam = std::make_unique<TConnectExam>(port, inst, connectRun_.owner);
-    connect(connectRun_.owner, &QtExamOwner::examMessage, this, &TFormMain::onConnectMessage);
-    if (!connectRun_.exam->Start()) {
-        const QString why = connectRun_.exam->errorText();
-        releaseRun(connectRun_);
-        inst->setStatus(isOffline);
-        ErrorBox(this, why);
-    }
-}
-
-void TFormMain::onConnectMessage(const ExamMessage& m) {
-    if (!connectRun_) return;
-    if (m.id == WM_EXAM_LINK_LOST) {
-        onLinkLost(connectRun_, m);
-        return;
-    }
-    if (m.id == kOpenSpectrumWindow) HandleMainMessage(m);
-    if (m.id != WM_EXAM_CONNECTED) return;
-    auto inst = connectRun_.exam->Instrument;
-    // Releasing ends the worker and closes the port; only then is the
-    // status ours to set.
-    releaseRun(connectRun_);
-    if (inst) inst->setStatus(inst->typeId() == 192 ? isReady : isConnected);
-    SetMainState(msReady);
-    InformationBox(this, text("M3", "Connect success!"));
-}
-
-void TFormMain::HandleMainMessage(const ExamMessage& m) {
-    if (m.id == kOpenSpectrumWindow && modeAction(MeasureMode::Spectrum, false)->isEnabled())
-        OpenModeWindow(MeasureMode::Spectrum);
-}
-
-void TFormMain::Initialization() {
-    auto inst = current();
-    if (!inst || inst->status() != isConnected || initRun_) return;
-    auto port = ws_.createPort();
-    if (!port) {
-        ErrorBox(this, QStringLiteral("Cannot create serial port %1.").arg(ws_.portName()));
-        return;
-    }
-    initRun_.owner = newOwner();
-    initRun_.exam = std::make_unique<TSelfTestExam>(port, inst, initRun_.owner);
-    connect(initRun_.owner, &QtExamOwner::examMessage, this, &TFormMain::onInitMessage);
-    initFailureShown_ = false;
-    selfTestItems_.clear();
-    if (!initRun_.exam->Start()) {
-        const QString why = initRun_.exam->errorText();
-        releaseRun(initRun_);
-        inst->setStatus(isConnected);
-        ErrorBox(this, why);
-        return;
-    }
-    if (!waitDialog_) waitDialog_ = new TFormSelfTesting(this);
-    waitDialog_->show();
-}
-
-void TFormMain::onInitMessage(const ExamMessage& m) {
-    if (!initRun_) return;
-    switch (m.id) {
-    case WM_EXAM_LINK_LOST:
-        onLinkLost(initRun_, m);
-        return;
-    case WM_EXAM_INIT_OK: {
-        auto inst = initRun_.exam->Instrument;
-        closeWaitDialog();
-        releaseRun(initRun_);
-        // A run stopped right after its last answer may not have set the
-        // status yet: the passed initialization makes the instrument ready.
-        if (inst) inst->setStatus(isReady);
-        SetMainState(msReady);
-        InformationBox(this, text("M4", "Initialization success!"));
-        return;
-    }
-    case WM_SELFTEST_SHOW: {
-        selfTestItems_.clear();
-        if (selfTestDialog_) delete selfTestDialog_.data();  // a new run names its items afresh
-        const std::vector<QString> labels = SelfTestItemLabels(currentTypeId());
-        // The language file names the items by their place in the full list
-        // of six (Ms18 .. Ms23); model 70 has no "Cell Position".
-        static const char* kKeys[] = {"Ms18", "Ms19", "Ms20", "Ms21", "Ms22", "Ms23"};
-        static const char* kEnglish[] = {"W Lamp", "D2 Lamp", "Filter", "Lamp Position", "Cell Position", "WL Position"};
-        for (const QString& label : labels) {
-            QString shown = label;
-            for (int k = 0; k < 6; ++k)
-                if (label == QLatin1String(kEnglish[k])) shown = text(kKeys[k], kEnglish[k]);
-            selfTestItems_.push_back({shown, -1});
-        }
-        actInitialResult_->setVisible(true);
-        btnInitialResult_->setVisible(true);
-        showSelfTestItems();
-        return;
-    }
-    case WM_SELFTEST_ITEM: {
-        const auto i = static_cast<size_t>(m.wParam);
-        if (m.wParam >= 0 && i < selfTestItems_.size()) selfTestItems_[i].result = m.lParam != 0 ? 1 : 0;
-        showSelfTestItems();
-        return;
-    }
-    case WM_SELFTEST_FAIL:
-        closeWaitDialog();
-        // Every failing item reports; the user is told once per run.
-        if (!initFailureShown_) {
-            initFailureShown_ = true;
-            InformationBox(this, text("M7", "Initialization failure!"));
-        }
-        return;
-    case WM_EXAM_DONE: {
-        // A run with a failing item ends here instead of with 0x602.
-        auto inst = initRun_.exam->Instrument;
-        closeWaitDialog();
-        releaseRun(initRun_);
-        if (inst && inst->status() == isBusy) inst->setStatus(isConnected);
-        ApplyEnables();
-        return;
-    }
-    default:
-        HandleMainMessage(m);
-        return;
-    }
-}
-
-void TFormMain::onLinkLost(OwnedRun& run, const ExamMessage& m) {
-    auto inst = run.exam ? run.exam->Instrument : nullptr;
-    closeWaitDialog();
-    releaseRun(run);
-    // The link is gone: the instrument must be connected again.
-    if (inst) {
-        inst->LinkByte = 0;
-        inst->setStatus(isOffline);
-    }
-    SetMainState(current() ? msInstruments : msNoInstrument);
-    ErrorBox(this, QString::fromStdString(m.text));
-}
-
-void TFormMain::showSelfTestItems() {
-    if (!selfTestDialog_) selfTestDialog_ = new TFormShowSelfTest(this);
-    auto* dlg = static_cast<TFormShowSelfTest*>(selfTestDialog_.data());
-    for (size_t i = 0; i < selfTestItems_.size(); ++i) {
-        const int n = static_cast<int>(i);
-        dlg->setItem(n, selfTestItems_[i].label);
-        if (selfTestItems_[i].result >= 0) dlg->setResult(n, selfTestItems_[i].result != 0);
-    }
-    dlg->show();
-    dlg->raise();
-}
-
-void TFormMain::ShowInitialResult() {
-    if (selfTestDialog_) showSelfTestItems();
-}
-
-// --------------------------------------------------------- instrument dialogs
-
-template <class Dialog>
-void TFormMain::runInstrumentDialog() {
-    auto inst = current();
-    if (!inst) return;
-    Dialog dlg(&ws_, inst, this);
-    if (dlg.exec() == QDialog::Accepted) inst->setStatus(isReady);
-    ApplyEnables();
-}
-
-void TFormMain::CellEmendation() {
-    auto inst = current();
-    if (!inst) return;
-    TFormCellEmendation dlg(&ws_, sysSettings_.get(), inst, this);
-    if (dlg.exec() == QDialog::Accepted) inst->setStatus(isReady);
-    ApplyEnables();
-}
-
-void TFormMain::DarkCurrent() {
-    auto inst = current();
-    if (!inst) return;
-    if (!darkCurrentDialog_) {
-        auto* dlg = new TFormDarkcurrent(&ws_, inst, this);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        darkCurrentDialog_ = dlg;
-    }
-    darkCurrentDialog_->show();
-    darkCurrentDialog_->raise();
-}
-
-void TFormMain::RegisterInstrument() {
-    TFormInstrumentRegister dlg(&ws_, this);
-    if (dlg.exec() != QDialog::Accepted) return;
-    if (mainState_ == msNoInstrument) mainState_ = msInstruments;
-    instrumentsChanged();
-}
-
-void TFormMain::SystemSettings() {
-    TFormSettings dlg(&ws_, this);
-    if (dlg.exec() != QDialog::Accepted) return;
-    chosenPort_ = dlg.portName();
-    if (!chosenPort_.isEmpty()) ws_.setPortName(chosenPort_);
-    // The holder size belongs to the models whose holder can be changed; a
-    // dialog that did not offer it leaves the profiles alone.
-    if (dlg.devicePageVisible()) {
-        const int cells = dlg.cellHolderCount();
-        IniFile device;
-        const QString path = ws_.folder().profilesDir() + QStringLiteral("/UVDevice.ini");
-        device.load(path);
-        device.writeInt("Cell", "CellCount", cells);
-        if (!device.save(path)) ErrorBox(this, device.errorText());
-        if (auto first = ws_.instruments().GetAt(0); first && first->Profile)
-            first->Profile->CellCount = static_cast<int16_t>(cells);
-    }
-    if (dlg.resultMainState() >= 0) mainState_ = static_cast<uint8_t>(dlg.resultMainState());
-    instrumentsChanged();
-}
-
-void TFormMain::ReportEdit() {
-    TFormReportEdit dlg(printParam_, this);
-    if (dlg.exec() == QDialog::Accepted) printParam_ = dlg.param();
-}
-
-void TFormMain::instrumentsChanged() {
-    portLabel_->setText(statusPortText());
-    RebuildInstrumentButtons();
-    if (!current()) mainState_ = msNoInstrument;
-    ApplyEnables();
-    ApplyVisibility();
-}
-
 // ------------------------------------------------------------------- windows
 
 ModeWindowContext TFormMain::modeWindowContext() const {
@@ -695,7 +427,7 @@ QWidget* TFormMain::OpenDataFile(const QString& fileName) {
 }
 
 void TFormMain::openFileDialog() {
-    const QString name = QFileDialog::getOpenFileName(this, QString(), ws_.folder().dataDir(),
+    const QString name = QFileDialog::getOpenFileName(this, QString(), folder().dataDir(),
                                                       DataFileFilter(UseLanguageFile()));
     if (name.isEmpty()) return;
     OpenDataFile(name);
@@ -751,7 +483,7 @@ void TFormMain::ShutDown() {
         QStringList errors;
         if (!sysSettings_->Save()) errors << sysSettings_->LastError();
         // Read the file again: the store has just written its sections.
-        const QString path = ws_.folder().settingsFile();
+        const QString path = folder().settingsFile();
         IniFile ini;
         ini.load(path);
         ws_.instruments().WriteTo(ini);

@@ -75,6 +75,9 @@ public:
     QWidget* OpenModeWindow(MeasureMode mode);
     // Instrument dialogs.
     void RegisterInstrument();
+    void DLampOnOff();
+    void GotoLambda();
+    void LampChangeover();
     void SystemSettings();
     void CellEmendation();
     void DarkCurrent();
@@ -135,6 +138,8 @@ private:
     void buildBottomPanel();
     void firstShow();
     std::shared_ptr<TInstrumentRec> current() const { return ws_.current(); }
+    // The program folder, also when it could not be prepared.
+    ProgramFolder folder() const { return ProgramFolder(home_); }
     int currentTypeId() const;
     int currentWaveMin() const;
     QtExamOwner* newOwner();
@@ -157,6 +162,7 @@ private:
     QString text(const char* key, const char* english) const;
 
     Options options_;
+    QString home_;
     Workstation ws_;
     std::unique_ptr<TSysSettings> sysSettings_;
     TPrintParam printParam_;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -185,6 +186,22 @@ TEST_F(MainWindowTest, InstrumentOfUnknownModelIsLeftOutWithAWarning) {
     EXPECT_EQ(current()->SerialNo, 6);
     ASSERT_FALSE(RecordedMessages().empty());
     EXPECT_EQ(RecordedMessages().front().kind, MessageKind::Warning);
+}
+
+TEST_F(MainWindowTest, FolderThatCannotBeMadeIsReportedAndNothingRuns) {
+    QFile blocker(tmp_.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    home_ = tmp_.filePath("blocker/home");
+    TFormMain& w = open();
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_EQ(RecordedMessages().front().kind, MessageKind::Error);
+    EXPECT_EQ(w.MainState(), msNoInstrument);
+    EXPECT_TRUE(w.instrumentButtons().empty());
+    EXPECT_FALSE(w.connectButton()->isEnabled());
+    EXPECT_EQ(w.OpenDataFile("/d/run.std"), nullptr);
+    w.close();
+    EXPECT_FALSE(QFileInfo::exists(home_));
 }
 
 // -------------------------------------------------- rules on the controls
