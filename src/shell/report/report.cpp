@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -212,6 +213,15 @@ bool TReport::writePdf(const QString& fileName) {
         return false;
     }
     return QFileInfo::exists(fileName);
+}
+
+bool TReport::printWithDialog(QWidget* parent) const {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation_ == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return print(&printer);
 }
 
 void TReport::preview(QWidget* parent) const {

@@ -75,6 +75,9 @@ public:
     bool print(QPrinter* printer) const;
     // Writes the report as a PDF file. False with errorText() on failure.
     bool writePdf(const QString& fileName);
+    // Asks for the printer first, then prints. False when cancelled or the
+    // printer cannot be started.
+    bool printWithDialog(QWidget* parent) const;
     // Shows the print preview (modal).
     void preview(QWidget* parent) const;
 
