@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "shell/message_box.h"
@@ -53,6 +54,22 @@ TEST_F(ResultsGridTest, HeaderRowsAreReadOnlyAndCellsCanBeMergedAndColoured) {
     grid_.setCellText(5, 6, "grown");  // cells are created on demand
     EXPECT_EQ(grid_.rowCount(), 6);
     EXPECT_EQ(grid_.columnCount(), 7);
+}
+
+TEST_F(ResultsGridTest, HeaderRowsStayInSightWhileTheRowsScroll) {
+    for (int r = 4; r < 300; ++r) grid_.setCellText(r, 0, QString::number(r));
+    grid_.mergeCells(0, 1, 1, 2);
+    grid_.resize(300, 200);
+    grid_.show();
+    grid_.scrollToBottom();
+    QApplication::processEvents();
+    QTableView* header = grid_.headerRowsView();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->height(), grid_.rowHeight(0));
+    EXPECT_EQ(header->indexAt(QPoint(5, 5)).row(), 0);
+    EXPECT_EQ(header->columnSpan(0, 1), 2);
+    EXPECT_GT(grid_.rowAt(grid_.viewport()->height() / 2), 100);  // the grid itself did scroll
 }
 
 TEST_F(ResultsGridTest, ExportWritesAnXlsFileOrReportsTheFailure) {

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
 
 #include "records/file_error.h"
 #include "shell/language/language_file.h"
@@ -61,6 +63,75 @@ void ResultsGrid::setFixedRows(int count) {
     fixedRows_ = std::max(count, 0);
     for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
         for (int c = 0; c < columnCount(); ++c) styleFixed(ensureItem(r, c));
+    updateFrozen();
+}
+
+// The header rows are drawn a second time by a view laid over the top of
+// the grid that shows only them and follows the grid's columns and
+// horizontal scrolling, so they stay in sight while the rows scroll.
+void ResultsGrid::updateFrozen() {
+    if (fixedRows_ == 0) {
+        if (frozen_) frozen_->hide();
+        return;
+    }
+    if (!frozen_) {
+        frozen_ = new QTableView(this);
+        frozen_->setObjectName(QStringLiteral("headerRows"));
+        frozen_->setModel(model());
+        frozen_->setSelectionModel(selectionModel());
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen_->setSelectionMode(selectionMode());
+        frozen_->horizontalHeader()->hide();
+        frozen_->verticalHeader()->hide();
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setHorizontalScrollMode(horizontalScrollMode());
+        frozen_->setFrameShape(QFrame::NoFrame);
+        frozen_->setStyleSheet(QStringLiteral("QTableView { border-bottom: 1px solid #a0a0a0; }"));
+        frozen_->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(frozen_, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& pos) { menu_->popup(frozen_->viewport()->mapToGlobal(pos)); });
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int col, int, int size) { frozen_->setColumnWidth(col, size); });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+            frozen_->setRowHeight(row, size);
+            placeFrozen();
+        });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_->horizontalScrollBar(), &QScrollBar::setValue);
+        connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            for (int r = first; r <= last; ++r) frozen_->setRowHidden(r, r >= fixedRows_);
+            if (first < fixedRows_) updateFrozen();
+        });
+        connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { updateFrozen(); });
+        viewport()->stackUnder(frozen_);
+    }
+    for (int c = 0; c < columnCount(); ++c) frozen_->setColumnWidth(c, columnWidth(c));
+    for (int r = 0; r < rowCount(); ++r) {
+        frozen_->setRowHidden(r, r >= fixedRows_);
+        if (r < fixedRows_) frozen_->setRowHeight(r, rowHeight(r));
+    }
+    frozen_->show();
+    placeFrozen();
+}
+
+void ResultsGrid::placeFrozen() {
+    if (!frozen_) return;
+    int height = 0;
+    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r) height += rowHeight(r);
+    const QRect vp = viewport()->geometry();
+    frozen_->setGeometry(vp.x(), vp.y(), vp.width(), height);
+    frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+}
+
+void ResultsGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    placeFrozen();
+}
+
+void ResultsGrid::updateGeometries() {
+    QTableWidget::updateGeometries();
+    placeFrozen();
 }
 
 void ResultsGrid::setFixedColumns(int count) {
@@ -82,6 +153,7 @@ void ResultsGrid::mergeCells(int row, int column, int rowSpan, int columnSpan) {
     ensureItem(row + rowSpan - 1, column + columnSpan - 1);
     ensureItem(row, column);
     setSpan(row, column, rowSpan, columnSpan);
+    if (frozen_ && row < fixedRows_) frozen_->setSpan(row, column, rowSpan, columnSpan);
 }
 
 void ResultsGrid::setCellColor(int row, int column, const QColor& background) {

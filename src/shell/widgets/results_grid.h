@@ -1,6 +1,7 @@
 #pragma once
 // The result table of the mode windows: a grid with header rows at the top
-// (grey, read-only, cells may be merged), per-cell colours and read-only
+// (grey, read-only, cells may be merged, kept in view while the rows below
+// scroll), per-cell colours and read-only
 // state, "Copy" of the selected block as tab-separated text (CR LF after
 // every row), and "Export..." to a spreadsheet file.
 
@@ -12,6 +13,7 @@
 #include "records/text_table.h"
 
 class QMenu;
+class QTableView;
 
 namespace absorbix {
 
@@ -62,12 +64,18 @@ public:
 
     // The context menu ("Copy"; windows may add entries).
     QMenu* contextMenu() const { return menu_; }
+    // The view that keeps the header rows in place (null without them).
+    QTableView* headerRowsView() const { return frozen_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void init();
+    void updateFrozen();
+    void placeFrozen();
     QTableWidgetItem* ensureItem(int row, int column);
     void styleFixed(QTableWidgetItem* item) const;
     bool isFixed(int row, int column) const { return row < fixedRows_ || column < fixedColumns_; }
@@ -75,6 +83,7 @@ private:
     int fixedRows_ = 0;
     int fixedColumns_ = 0;
     QMenu* menu_ = nullptr;
+    QTableView* frozen_ = nullptr;
 };
 
 }  // namespace absorbix
