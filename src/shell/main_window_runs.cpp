@@ -71,6 +71,15 @@ void TFormMain::onConnectMessage(const ExamMessage& m) {
         return;
     }
     if (m.id == kOpenSpectrumWindow) HandleMainMessage(m);
+    if (m.id == WM_EXAM_DONE) {
+        // The run ended without the instrument taking the connection (an
+        // answer it could not read): the user may try again.
+        auto inst = connectRun_.exam->Instrument;
+        releaseRun(connectRun_);
+        if (inst && inst->LinkByte == 0) inst->setStatus(isOffline);
+        ApplyEnables();
+        return;
+    }
     if (m.id != WM_EXAM_CONNECTED) return;
     auto inst = connectRun_.exam->Instrument;
     // Releasing ends the worker and closes the port; only then is the

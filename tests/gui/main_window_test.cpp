@@ -328,6 +328,19 @@ TEST_F(MainWindowTest, LostLinkShowsItsReasonAndAllowsConnectingAgain) {
     EXPECT_EQ(current()->status(), isConnected);
 }
 
+TEST_F(MainWindowTest, UnreadableConnectAnswerLeavesConnectPossible) {
+    writeSettings({{12345678, 40}});
+    TFormMain& w = open(QStringLiteral("sim:badheader=1"));
+    w.Connect();
+    ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
+    EXPECT_TRUE(RecordedMessages().empty());  // no success, no lost link
+    EXPECT_EQ(current()->status(), isOffline);
+    EXPECT_TRUE(w.connectButton()->isEnabled());
+    w.workstation().setPortName(QStringLiteral("sim"));
+    connectInstrument();
+    EXPECT_EQ(current()->status(), isConnected);
+}
+
 TEST_F(MainWindowTest, PortThatCannotOpenIsReportedAndConnectStaysPossible) {
     writeSettings({{12345678, 40}});
     TFormMain& w = open(tmp_.filePath("no-such-tty"));
