@@ -13,6 +13,7 @@
 #include <QThread>
 #include <functional>
 
+#include "emulator/emulator.h"
 #include "instrument/connect_exam.h"
 #include "instrument/goto_lambda_exam.h"
 #include "instrument/instrument_tables.h"
@@ -76,6 +77,7 @@ class EmulatorDialogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
+        sim::Emulator::process().reset();  // one emulator per process: start from power-on
         ASSERT_TRUE(tmp_.isValid());
         const QString home = tmp_.filePath("home");
         QDir().mkpath(home + "/Instrument Settings");
