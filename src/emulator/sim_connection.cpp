@@ -4,6 +4,7 @@
 #include <ctime>
 #include <deque>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -119,14 +120,22 @@ void SimConnection::run() {
     int64_t busyUntil = 0;   // when the instrument has sent its last scheduled byte
     uint8_t buf[512];
 
+    // Wake-ups on time to the microsecond: the default timer slack would
+    // make every paced byte late by tens of microseconds.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     while (!stop_ && !hangUp_) {
-        int timeoutMs = -1;
+        // Sleep exactly until the next answer is due (no rounding to whole
+        // milliseconds), or until bytes arrive.
+        timespec timeout{};
+        timespec* timeoutPtr = nullptr;
         if (!out.empty()) {
-            const int64_t wait = out.front().at - NowNanos();
-            timeoutMs = wait <= 0 ? 0 : int((wait + 999999) / 1000000);
+            const int64_t wait = std::max<int64_t>(0, out.front().at - NowNanos());
+            timeout.tv_sec = time_t(wait / 1000000000LL);
+            timeout.tv_nsec = long(wait % 1000000000LL);
+            timeoutPtr = &timeout;
         }
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        const int pr = ::poll(fds, 2, timeoutMs);
+        const int pr = ::ppoll(fds, 2, timeoutPtr, nullptr);
         if (pr < 0 && errno != EINTR) break;
         if (stop_ || hangUp_) break;
         if (fds[1].revents & POLLIN) {
