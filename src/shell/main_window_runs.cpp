@@ -176,6 +176,12 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
         releaseRun(initRun_);
         if (inst && inst->status() == isBusy) inst->setStatus(isConnected);
         ApplyEnables();
+        // An answer that could not be read ends the run without a verdict:
+        // that is no success either.
+        if (!initFailureShown_) {
+            initFailureShown_ = true;
+            InformationBox(this, text("M7", "Initialization failure!"));
+        }
         return;
     }
     default:

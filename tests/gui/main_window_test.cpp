@@ -301,6 +301,19 @@ TEST_F(MainWindowTest, FailingSelfTestItemIsShownAndLeavesTheInstrumentConnected
     EXPECT_TRUE(w.initializationButton()->isEnabled());
 }
 
+TEST_F(MainWindowTest, UnreadableSelfTestAnswerIsAFailure) {
+    writeSettings({{12345678, 40}});
+    TFormMain& w = open();
+    connectInstrument();
+    ClearRecordedMessages();
+    w.workstation().setPortName(QStringLiteral("sim:badheader=1"));
+    w.Initialization();
+    ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
+    EXPECT_EQ(RecordedCount("Initialization failure!"), 1);
+    EXPECT_EQ(current()->status(), isConnected);
+    EXPECT_TRUE(w.initializationButton()->isEnabled());
+}
+
 TEST_F(MainWindowTest, ManualModelIsReadyAtOnceAfterConnect) {
     writeSettings({{4321, 192}});
     TFormMain& w = open();
