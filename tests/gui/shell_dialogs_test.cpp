@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -23,6 +25,8 @@
 #include "shell/dialogs/form_custom_plot_axis.h"
 #include "shell/dialogs/form_dlamp_on_off.h"
 #include "shell/dialogs/form_goto_lambda.h"
+#include "shell/dialogs/form_instrument_register.h"
+#include "shell/dialogs/form_settings.h"
 #include "shell/dialogs/form_set_sample_pos.h"
 #include "shell/dialogs/form_set_wave_length.h"
 #include "shell/dialogs/form_show_self_test.h"
@@ -88,6 +92,9 @@ protected:
         profile.writeInt("WaveRange", "Min", 190);
         profile.writeInt("WaveRange", "Max", 1100);
         ASSERT_TRUE(profile.save(home + "/Instrument Settings/type70.ini"));
+        IniFile device;
+        device.writeInt("Cell", "CellCount", 4);
+        ASSERT_TRUE(device.save(home + "/Instrument Settings/UVDevice.ini"));
         IniFile settings;
         settings.writeString("Settings", "Port", "sim");
         settings.writeInt("Instrument", "Count", 1);
@@ -273,6 +280,44 @@ TEST_F(EmulatorDialogTest, LampDialogSwitchesOnAgainstTheEmulator) {
     ASSERT_TRUE(WaitFor([&] { return d.result() == QDialog::Accepted; })) << LastRecordedMessage().toStdString();
     EXPECT_EQ(d.statusAnswers(), 2);
     EXPECT_EQ(LastRecordedMessage(), "Turn On D2 Lamp success!");
+}
+
+}  // namespace
+}  // namespace absorbix
+
+namespace absorbix {
+namespace {
+
+TEST_F(EmulatorDialogTest, SettingsShowTheHolderFromTheDeviceFileAndTakeANewSerialNumber) {
+    TFormSettings d(&ws_);
+    EXPECT_EQ(d.cellHolderCount(), 4);
+    EXPECT_FALSE(d.devicePageVisible());  // TypeID 70 has no holder choice
+    EXPECT_EQ(d.serialEdit()->text(), "1234");
+    EXPECT_GE(d.portCombo()->findText("sim"), 0);
+    EXPECT_EQ(d.portName(), "sim");
+
+    d.connectTestClicked();
+    ASSERT_TRUE(WaitFor([&] { return d.resultMainState() == 2; })) << LastRecordedMessage().toStdString();
+    EXPECT_EQ(LastRecordedMessage(), "Connect success!");
+
+    d.serialEdit()->setText("777");
+    d.okClicked();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(ws_.current()->SerialNo, 777);
+    EXPECT_EQ(ws_.current()->status(), isOffline);
+}
+
+TEST_F(EmulatorDialogTest, RegisterAddsTheInstrumentOnceItAnswers) {
+    TFormInstrumentRegister d(&ws_);
+    ASSERT_EQ(d.profileCombo()->currentText(), "Model Seventy");
+    d.registerClicked();  // no serial number: nothing happens
+    EXPECT_EQ(d.candidate(), nullptr);
+    d.serialEdit()->setText("1234");
+    d.registerClicked();
+    ASSERT_TRUE(WaitFor([&] { return d.result() == QDialog::Accepted; })) << LastRecordedMessage().toStdString();
+    EXPECT_EQ(LastRecordedMessage(), QStringLiteral("Rigister Success！"));
+    EXPECT_EQ(ws_.instruments().Count(), 2);
+    EXPECT_EQ(ws_.instruments().GetAt(1)->status(), isConnected);
 }
 
 }  // namespace

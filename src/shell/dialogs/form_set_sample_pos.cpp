@@ -14,8 +14,7 @@ TFormSetSamplePos::TFormSetSamplePos(int cellNo, int currentCell, bool reference
 
 QString TFormSetSamplePos::PromptText(int cellNo, bool reference, bool languageFile) {
     if (cellNo != 0) {
-        // No space between the number and the second part: the instrument
-        // manuals quote the prompt this way.
+        // The prompt is fixed text: no space between the number and "to".
         return languageFile ? QStringLiteral("请将 %1 号比色皿拉入光路!").arg(cellNo)
                             : QStringLiteral("Please set NO. %1to the Position!").arg(cellNo);
     }

@@ -145,8 +145,12 @@ void TFormSettings::connectTestClicked() {
     }
     updateSerialNumber();
     if (first->status() != isOffline) return;
+    // The test uses the chosen port; the program keeps its port until OK.
+    const QString kept = ws_->portName();
     ws_->setPortName(portName());
-    auto* exam = run_.create<TConnectExam>(this, ws_->createPort(), first, this, &TFormSettings::handleMessage);
+    auto port = ws_->createPort();
+    ws_->setPortName(kept);
+    auto* exam = run_.create<TConnectExam>(this, port, first, this, &TFormSettings::handleMessage);
     if (!exam->Start()) ErrorBox(this, exam->errorText());
 }
 
