@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -14,6 +15,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "instrument/exam.h"
 #include "instrument/instrument_tables.h"
@@ -59,7 +61,8 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
 
     const QString home = ProgramFolder::Resolve(options_.home);
     home_ = home;
-    if (!ws_.load(home)) {
+    folderReady_ = ws_.load(home);
+    if (!folderReady_) {
         // Without a program folder there is nothing to run: no instruments.
         ErrorBox(nullptr, ws_.error());
     }
@@ -83,7 +86,6 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(mdi_);
 
     buildActions();
     buildMenus();
@@ -229,7 +231,8 @@ void TFormMain::buildToolBar() {
 }
 
 void TFormMain::buildBottomPanel() {
-    bottomPanel_ = new QWidget(this);
+    bottomPanel_ = new QFrame(this);
+    bottomPanel_->setFrameShape(QFrame::NoFrame);
     bottomPanel_->setObjectName(QStringLiteral("PanelBottom"));
     auto* layout = new QHBoxLayout(bottomPanel_);
     // The run buttons start 2 pixels from the left edge, the instrument
@@ -253,12 +256,14 @@ void TFormMain::buildBottomPanel() {
     layout->addWidget(btnInitialResult_);
     layout->addStretch(1);
 
-    auto* dock = new QToolBar(QStringLiteral("Instruments"), this);
-    dock->setObjectName(QStringLiteral("ToolBarInstruments"));
-    dock->setMovable(false);
-    dock->setFloatable(false);
-    dock->addWidget(bottomPanel_);
-    addToolBar(Qt::BottomToolBarArea, dock);
+    // The panel sits under the MDI area, always shown.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(mdi_, 1);
+    column->addWidget(bottomPanel_);
+    setCentralWidget(central);
 }
 
 void TFormMain::RebuildInstrumentButtons() {
@@ -321,8 +326,11 @@ void TFormMain::ApplyEnables() {
     actInitialization_->setEnabled(e.initialization);
     // The instrument dialogs check the instrument's status themselves.
     const bool instrument = current() != nullptr;
-    for (QAction* a : {actSettings_, actDLamp_, actGotoLambda_, actLampChangeover_, actDarkCurrent_, actCellEmendation_})
+    for (QAction* a : {actDLamp_, actGotoLambda_, actLampChangeover_, actDarkCurrent_, actCellEmendation_})
         a->setEnabled(instrument);
+    // Port and registration work without an instrument, not without a folder.
+    actSettings_->setEnabled(folderReady_);
+    actRegister_->setEnabled(folderReady_);
     btnConnect_->setEnabled(e.connect);
     btnInitialization_->setEnabled(e.initialization);
 }

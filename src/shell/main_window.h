@@ -23,6 +23,7 @@
 
 class QAction;
 class QDialog;
+class QFrame;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -169,6 +170,7 @@ private:
     int comNumber_ = 1;
     uint8_t mainState_ = msNoInstrument;
     bool shown_ = false;
+    bool folderReady_ = false;  // the program folder exists
     bool shutDown_ = false;
 
     OwnedRun connectRun_;
@@ -184,7 +186,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* portLabel_ = nullptr;
-    QWidget* bottomPanel_ = nullptr;
+    QFrame* bottomPanel_ = nullptr;
     QPushButton* btnConnect_ = nullptr;
     QPushButton* btnInitialization_ = nullptr;
     QPushButton* btnInitialResult_ = nullptr;

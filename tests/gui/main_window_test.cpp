@@ -156,6 +156,10 @@ TEST_F(MainWindowTest, InstrumentButtonsForZeroOneThreeAndFourInstruments) {
             EXPECT_EQ(w.MainState(), msNoInstrument);
             EXPECT_FALSE(w.connectButton()->isEnabled());
             EXPECT_FALSE(w.initializationButton()->isEnabled());
+            EXPECT_FALSE(w.findAction("actGotoLambda")->isEnabled());
+            // The port and a first instrument can still be set up.
+            EXPECT_TRUE(w.findAction("actSettings")->isEnabled());
+            EXPECT_TRUE(w.findAction("actRegister")->isEnabled());
             window_.reset();
             continue;
         }
@@ -199,6 +203,8 @@ TEST_F(MainWindowTest, FolderThatCannotBeMadeIsReportedAndNothingRuns) {
     EXPECT_EQ(w.MainState(), msNoInstrument);
     EXPECT_TRUE(w.instrumentButtons().empty());
     EXPECT_FALSE(w.connectButton()->isEnabled());
+    EXPECT_FALSE(w.findAction("actSettings")->isEnabled());
+    EXPECT_FALSE(w.findAction("actRegister")->isEnabled());
     EXPECT_EQ(w.OpenDataFile("/d/run.std"), nullptr);
     w.close();
     EXPECT_FALSE(QFileInfo::exists(home_));
