@@ -53,7 +53,10 @@ void TFormMain::DarkCurrent() {
 void TFormMain::RegisterInstrument() {
     TFormInstrumentRegister dlg(&ws_, this);
     if (dlg.exec() != QDialog::Accepted) return;
-    if (mainState_ == msNoInstrument) mainState_ = msInstruments;
+    // The first instrument becomes current, connected by the registration:
+    // it may be initialized next, as after "Connect".
+    if (mainState_ == msNoInstrument)
+        mainState_ = current() && current()->status() != isOffline ? msReady : msInstruments;
     instrumentsChanged();
 }
 

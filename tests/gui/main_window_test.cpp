@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include "emulator/emulator.h"
 #include "instrument/instrument_tables.h"
 #include "records/ini_file.h"
+#include "shell/dialogs/form_instrument_register.h"
 #include "shell/dialogs/form_self_testing.h"
 #include "shell/dialogs/form_settings.h"
 #include "shell/dialogs/form_show_self_test.h"
@@ -396,6 +398,38 @@ TEST_F(MainWindowTest, LanguageFileSuppliesTheConnectMessageAndPortLabel) {
     EXPECT_EQ(items[0].label, QStringLiteral("钨灯"));
     EXPECT_EQ(items[1].label, QStringLiteral("D2 Lamp"));  // not in the file: English
     EXPECT_EQ(items[4].label, QStringLiteral("波长位置"));
+}
+
+// ------------------------------------------------------------ registration
+
+TEST_F(MainWindowTest, RegisteringTheFirstInstrumentMakesItCurrentAndSavesIt) {
+    writeSettings({});
+    TFormMain& w = open();
+    ASSERT_EQ(w.MainState(), msNoInstrument);
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<TFormInstrumentRegister*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->profileCombo()->setCurrentText("Model Forty");
+        dlg->serialEdit()->setText("2468");
+        dlg->registerClicked();
+    });
+    w.RegisterInstrument();
+    ASSERT_TRUE(current());
+    EXPECT_EQ(current()->SerialNo, 2468);
+    ASSERT_EQ(w.instrumentButtons().size(), 1u);
+    EXPECT_EQ(w.instrumentButtons()[0]->text(), QStringLiteral("Model Forty\nSN:00002468"));
+    EXPECT_EQ(w.MainState(), msReady);
+    EXPECT_TRUE(w.initializationButton()->isEnabled());
+    EXPECT_TRUE(w.modeAction(MeasureMode::Pesticide, true)->isVisible());
+    w.Initialization();
+    ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
+    EXPECT_EQ(current()->status(), isReady);
+    w.close();
+    IniFile ini;
+    ini.load(settingsPath());
+    EXPECT_EQ(ini.readInt("Instrument", "Count", -1), 1);
+    EXPECT_EQ(ini.readInt("Instrument", "Instrument0SN", -1), 2468);
+    EXPECT_EQ(ini.readInt("Instrument", "Instrument0TypeID", -1), 40);
 }
 
 // ----------------------------------------------------------- settings dialog
