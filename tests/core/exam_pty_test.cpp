@@ -70,6 +70,9 @@ TEST(ExamOverPtyTest, ConnectAndSelfTestPerModel) {
         ASSERT_TRUE(init.Start());
         const uint32_t end = c.passes ? WM_EXAM_INIT_OK : WM_EXAM_DONE;
         ASSERT_TRUE(initOwner.waitFor(end, 10s));
+        // A pass without items is reported from the answer itself; the run
+        // then still finishes its queue.
+        for (int i = 0; i < 200 && init.ExamState.load() == esRunning; ++i) std::this_thread::sleep_for(5ms);
         EXPECT_EQ(initOwner.count(WM_SELFTEST_ITEM), c.items);
         EXPECT_EQ(initOwner.count(WM_SELFTEST_FAIL), c.passes ? 0 : 1);
         EXPECT_EQ(rec->status(), c.passes ? isReady : isConnected);
