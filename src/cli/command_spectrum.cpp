@@ -137,15 +137,6 @@ private:
     std::string lastWhat_;
 };
 
-// Answers a prompt; a manual wavelength prompt names the wavelength of the
-// record the run waits at.
-PromptAnswer AnswerPrompt(PromptResponder& responder, TExam& exam, ExamMessage m) {
-    if (m.id == WM_ASK_WAVELENGTH) {
-        const auto q = exam.QueueSnapshot();
-        if (!q.empty() && q.front().kind() == ctSetWaveLength) m.wParam = DecodeWave(q.front().payload());
-    }
-    return responder.answer(exam, m);
-}
 
 // The baseline of a TypeID 11 instrument over the scan's grid and cells.
 int RunBaseline(CliContext& ctx, TInstrumentRec& inst, const TSpectrumExamParam& p, PromptResponder& responder) {
@@ -168,7 +159,7 @@ int RunBaseline(CliContext& ctx, TInstrumentRec& inst, const TSpectrumExamParam&
     bool aborted = false;
     std::fprintf(stderr, "Baseline Correcting... Please Wait\n");
     const RunEnd end = RunExam(exam, owner, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
-        switch (AnswerPrompt(responder, exam, m)) {
+        switch (responder.answer(exam, m)) {
         case PromptAnswer::Resumed: return Next::Continue;
         case PromptAnswer::Aborted: aborted = true; return Next::Done;
         case PromptAnswer::NotAPrompt: break;
@@ -261,7 +252,7 @@ int RunScan(CliContext& ctx, const QStringList& args) {
         if (o.repeat > 1) std::fprintf(stderr, "Scan %d of %d\n", scan, o.repeat);
         const RunEnd end = RunExam(exam, owner, [&] { return first ? exam.Start() : exam.Restart(); },
                                    [&](const ExamMessage& m) {
-            switch (AnswerPrompt(responder, exam, m)) {
+            switch (responder.answer(exam, m)) {
             case PromptAnswer::Resumed: return Next::Continue;
             case PromptAnswer::Aborted: aborted = true; return Next::Done;
             case PromptAnswer::NotAPrompt: break;

@@ -27,7 +27,7 @@ QString PromptText(const ExamMessage& m) {
         case WM_ASK_REFERENCE: return QStringLiteral("Please put reference to cells.......");
         case WM_ASK_SAMPLE: return QStringLiteral("Please put sample to cells.......");
         case WM_ASK_WAVELENGTH:
-            // Runs that do not name the wavelength post 0.
+            // The run names the wavelength to set; 0 when it has none.
             if (m.wParam <= 0) return QStringLiteral("Please set the wave length by hand");
             return QStringLiteral("Please set wave length to %1 nm")
                 .arg(QString::asprintf("%4.1f", static_cast<double>(m.wParam) / 10.0));
