@@ -1,0 +1,83 @@
+#include "modes/spectrum/window/spectrum_page.h"
+
+#include <QTimer>
+
+#include "modes/spectrum/window/spectrum_plot.h"
+#include "shell/widgets/results_grid.h"
+
+namespace absorbix {
+
+TSpectrumPage::TSpectrumPage(TSpectrumPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent)
+    : QObject(parent), Caption(caption), Plot(plot), Table(table) {
+    flush_ = new QTimer(this);
+    flush_->setSingleShot(true);
+    flush_->setInterval(0);
+    connect(flush_, &QTimer::timeout, this, &TSpectrumPage::FlushRows);
+    if (Plot->channelCount() == 0) {
+        Plot->addChannel(QStringLiteral("Spectrum"), Qt::blue, 3);
+        Plot->addMarkerChannel(QStringLiteral("Peaks"), Qt::black);
+    }
+    LayoutTable(Table);
+}
+
+QString TSpectrumPage::ValueText(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+void TSpectrumPage::LayoutTable(ResultsGrid* t) {
+    t->setColumnCount(3);
+    t->setRowCount(kHeaderRows);
+    t->setFixedRows(kHeaderRows);
+    t->setCellText(0, 0, QStringLiteral("Result"));
+    t->mergeCells(0, 0, 1, 3);
+    t->setCellText(1, 0, QStringLiteral("No."));
+    t->setCellText(1, 1, QStringLiteral("Wavelength(nm)"));
+    t->setCellText(1, 2, QStringLiteral("Value"));
+    t->setColumnWidth(0, 60);
+    t->setColumnWidth(1, 120);
+    t->setColumnWidth(2, 110);
+}
+
+void TSpectrumPage::AddPoint(double x, double y, int decimals) {
+    Plot->addPoint(kSpectrumChannel, x, y);
+    pending_.push_back({x, y, decimals});
+    if (!flush_->isActive()) flush_->start();
+}
+
+void TSpectrumPage::FlushRows() {
+    if (pending_.isEmpty()) return;
+    const int first = kHeaderRows + written_;
+    Table->setUpdatesEnabled(false);
+    Table->setRowCount(first + pending_.size());
+    for (int i = 0; i < pending_.size(); ++i) {
+        const Row& r = pending_[i];
+        const int row = first + i;
+        Table->setCellText(row, 0, QString::number(written_ + i + 1));
+        Table->setCellText(row, 1, WaveText(r.x));
+        Table->setCellText(row, 2, ValueText(r.y, r.decimals));
+    }
+    written_ += pending_.size();
+    pending_.clear();
+    Table->setUpdatesEnabled(true);
+}
+
+int TSpectrumPage::RowCount() const { return written_ + pending_.size(); }
+
+void TSpectrumPage::Clear() {
+    pending_.clear();
+    written_ = 0;
+    Table->setRowCount(kHeaderRows);
+    Plot->clearChannel(kSpectrumChannel);
+    Plot->clearChannel(kMarkerChannel);
+    for (QCPItemText* a : Annotations) Plot->removeItem(a);
+    Annotations.clear();
+}
+
+void TSpectrumPage::ResetAxes() {
+    if (Param) SetAxesFrom(*Param);
+}
+
+void TSpectrumPage::SetAxesFrom(const TSpectrumExamParam& p) {
+    Plot->setXAxis(p.WaveMin / 10.0, (p.WaveMax - p.WaveMin) / 10.0, QStringLiteral("Wavelength"));
+    Plot->setYAxis(p.ResultMin, p.ResultMax - p.ResultMin, QString::fromLatin1(DataModeName(p.ResultType)));
+}
+
+}  // namespace absorbix
