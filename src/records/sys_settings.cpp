@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <string>
 
 #include "records/ini_file.h"
@@ -38,369 +39,385 @@ int ReadCount(const IniFile& ini, const std::string& s, const std::string& key, 
     return static_cast<int>(std::clamp<long>(n, 0, TSysSettings::kMaxListCount));
 }
 
-// Wavelength list: count key, then "Wave" + index from 0, entry i defaulting
-// to 5000 + 10 i.
-std::vector<int32_t> ReadWaves(const IniFile& ini, const std::string& s) {
-    std::vector<int32_t> out;
-    const int n = ReadCount(ini, s, "WaveCount", 0);
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<int32_t>(ini.readInt(s, Key("Wave", i), 5000 + 10 * i)));
-    return out;
-}
-
-void WriteWaves(IniFile& ini, const std::string& s, const std::vector<int32_t>& waves) {
-    ini.writeInt(s, "WaveCount", static_cast<long>(waves.size()));
-    for (size_t i = 0; i < waves.size(); ++i) ini.writeInt(s, Key("Wave", static_cast<int>(i)), waves[i]);
-}
-
-// Cell list: count key (default 1), then prefix + number from 1, each 1.
-std::vector<int32_t> ReadCells(const IniFile& ini, const std::string& s, const char* countKey, const char* prefix) {
-    std::vector<int32_t> out;
-    const int n = ReadCount(ini, s, countKey, 1);
-    for (int i = 1; i <= n; ++i) out.push_back(static_cast<int32_t>(ini.readInt(s, Key(prefix, i), 1)));
-    return out;
-}
-
-void WriteCells(IniFile& ini, const std::string& s, const char* countKey, const char* prefix,
-                const std::vector<int32_t>& cells) {
-    ini.writeInt(s, countKey, static_cast<long>(cells.size()));
-    for (size_t i = 0; i < cells.size(); ++i) ini.writeInt(s, Key(prefix, static_cast<int>(i) + 1), cells[i]);
-}
-
-uint16_t FirstOr(const std::vector<int32_t>& list, uint16_t def) {
-    return list.empty() ? def : static_cast<uint16_t>(list.front());
-}
-
 QString NoneText(int i) { return QStringLiteral("None") + QString::number(i + 1); }
 
-template <class T>
-T Int(const IniFile& ini, const std::string& s, const char* key, long def) {
-    return static_cast<T>(ini.readInt(s, key, def));
+// ---- Field tables ----
+//
+// A record section is a list of entries in the order they are written. Each
+// entry knows how to read its keys into the record and write them back; the
+// makers below cover the common kinds, sections with their own habits add
+// entries of their own.
+
+template <class P>
+struct Entry {
+    std::function<void(const IniFile&, const std::string&, P&)> read;
+    std::function<void(IniFile&, const std::string&, const P&)> write;
+};
+
+template <class P>
+using Fields = std::vector<Entry<P>>;
+
+template <class P, class T>
+Entry<P> Int(const char* key, T P::*m, long def) {
+    return {[=](const IniFile& ini, const std::string& s, P& p) { p.*m = static_cast<T>(ini.readInt(s, key, def)); },
+            [=](IniFile& ini, const std::string& s, const P& p) { ini.writeInt(s, key, p.*m); }};
+}
+
+template <class P>
+Entry<P> Bool(const char* key, bool P::*m, bool def) {
+    return {[=](const IniFile& ini, const std::string& s, P& p) { p.*m = ini.readBool(s, key, def); },
+            [=](IniFile& ini, const std::string& s, const P& p) { ini.writeBool(s, key, p.*m); }};
+}
+
+// A float or double, written as its shortest exact text.
+template <class P, class T>
+Entry<P> Real(const char* key, T P::*m, double def) {
+    return {[=](const IniFile& ini, const std::string& s, P& p) { p.*m = static_cast<T>(ini.readDouble(s, key, def)); },
+            [=](IniFile& ini, const std::string& s, const P& p) { ini.writeString(s, key, NumberText(p.*m)); }};
+}
+
+// A text, empty when missing.
+template <class P>
+Entry<P> Text(const char* key, QString P::*m) {
+    return {[=](const IniFile& ini, const std::string& s, P& p) { p.*m = ini.readString(s, key, {}); },
+            [=](IniFile& ini, const std::string& s, const P& p) { ini.writeString(s, key, p.*m); }};
+}
+
+// Wavelength list: "WaveCount", then "Wave" + index from 0, entry i
+// defaulting to 5000 + 10 i.
+template <class P>
+Entry<P> Waves(std::vector<int32_t> P::*m) {
+    return {[=](const IniFile& ini, const std::string& s, P& p) {
+                std::vector<int32_t>& out = p.*m;
+                out.clear();
+                const int n = ReadCount(ini, s, "WaveCount", 0);
+                for (int i = 0; i < n; ++i)
+                    out.push_back(static_cast<int32_t>(ini.readInt(s, Key("Wave", i), 5000 + 10 * i)));
+            },
+            [=](IniFile& ini, const std::string& s, const P& p) {
+                const std::vector<int32_t>& waves = p.*m;
+                ini.writeInt(s, "WaveCount", static_cast<long>(waves.size()));
+                for (size_t i = 0; i < waves.size(); ++i) ini.writeInt(s, Key("Wave", static_cast<int>(i)), waves[i]);
+            }};
+}
+
+// Cell list: count key (default 1), then prefix + number from 1, each
+// defaulting to 1. A read also sets `first` (when given) to the first cell,
+// 1 for an empty list.
+template <class P>
+Entry<P> Cells(const char* countKey, const char* prefix, std::vector<int32_t> P::*m, uint16_t P::*first = nullptr) {
+    return {[=](const IniFile& ini, const std::string& s, P& p) {
+                std::vector<int32_t>& out = p.*m;
+                out.clear();
+                const int n = ReadCount(ini, s, countKey, 1);
+                for (int i = 1; i <= n; ++i) out.push_back(static_cast<int32_t>(ini.readInt(s, Key(prefix, i), 1)));
+                if (first) p.*first = out.empty() ? uint16_t{1} : static_cast<uint16_t>(out.front());
+            },
+            [=](IniFile& ini, const std::string& s, const P& p) {
+                const std::vector<int32_t>& cells = p.*m;
+                ini.writeInt(s, countKey, static_cast<long>(cells.size()));
+                for (size_t i = 0; i < cells.size(); ++i)
+                    ini.writeInt(s, Key(prefix, static_cast<int>(i) + 1), cells[i]);
+            }};
+}
+
+// The repeat-run keys every record section ends with.
+template <class P>
+void AddRepeatFields(Fields<P>& f) {
+    f.push_back(Int("ScanMode", &P::ScanMode, 0));
+    f.push_back(Int("SaveMode", &P::SaveMode, 0));
+    f.push_back(Int("ReapeatTimes", &P::ReapeatTimes, 1));
+    f.push_back(Int("TimeInterval", &P::TimeInterval, 1));
+}
+
+template <class P>
+void ReadFields(const IniFile& ini, const std::string& s, const Fields<P>& fields, P& p) {
+    for (const Entry<P>& e : fields) e.read(ini, s, p);
+}
+
+template <class P>
+void WriteFields(IniFile& ini, const std::string& s, const Fields<P>& fields, const P& p) {
+    for (const Entry<P>& e : fields) e.write(ini, s, p);
+}
+
+template <class P>
+P ReadRecord(const IniFile& ini, const std::string& s, const Fields<P>& fields) {
+    P p;
+    ReadFields(ini, s, fields, p);
+    return p;
 }
 
 // ---- [SpectrumParam] ----
 
-TSpectrumExamParam ReadSpectrum(const IniFile& ini) {
-    const std::string& s = kSpectrum;
-    TSpectrumExamParam p;
-    p.ResultType = Int<uint8_t>(ini, s, "ResultType", 0);
-    p.ResultDecimal = Int<uint16_t>(ini, s, "ResultDecimal", 2);
-    p.ScanSpeed = Int<uint8_t>(ini, s, "ScanSpeed", 0);
-    p.WaveMin = Int<int32_t>(ini, s, "WaveMin", 200);
-    p.WaveMax = Int<int32_t>(ini, s, "WaveMax", 200);
-    p.ResultMin = static_cast<float>(ini.readDouble(s, "ResultMin", 0.01));
-    p.ResultMax = ini.readDouble(s, "ResultMax", 0.01);
-    p.Stepping = Int<uint16_t>(ini, s, "Stepping", 1);
-    p.TestReferTimes = Int<uint16_t>(ini, s, "TestReferTimes", 0);
-    p.ReferCellNo = Int<uint16_t>(ini, s, "ReferCellNo", 1);
-    p.SampleCells = ReadCells(ini, s, "SampleCellCount", "SampleCell");
-    p.SampleCell = FirstOr(p.SampleCells, 1);
-    p.ScanMode = Int<uint8_t>(ini, s, "ScanMode", 0);
-    p.SaveMode = Int<uint8_t>(ini, s, "SaveMode", 0);
-    p.ReapeatTimes = Int<uint16_t>(ini, s, "ReapeatTimes", 1);
-    p.TimeInterval = Int<uint16_t>(ini, s, "TimeInterval", 1);
-    p.SpecFileName = ini.readString(s, "SpecFileName", {});
-    p.Overlay = ini.readBool(s, "Overlay", false);
-    return p;
-}
-
-void WriteSpectrum(IniFile& ini, const TSpectrumExamParam& p) {
-    const std::string& s = kSpectrum;
-    ini.writeInt(s, "ResultType", p.ResultType);
-    ini.writeInt(s, "ResultDecimal", p.ResultDecimal);
-    ini.writeInt(s, "ScanSpeed", p.ScanSpeed);
-    ini.writeInt(s, "WaveMin", p.WaveMin);
-    ini.writeInt(s, "WaveMax", p.WaveMax);
-    ini.writeString(s, "ResultMin", NumberText(p.ResultMin));
-    ini.writeString(s, "ResultMax", NumberText(p.ResultMax));
-    ini.writeInt(s, "Stepping", p.Stepping);
-    ini.writeInt(s, "TestReferTimes", p.TestReferTimes);
-    ini.writeInt(s, "ReferCellNo", p.ReferCellNo);
-    WriteCells(ini, s, "SampleCellCount", "SampleCell", p.SampleCells);
-    ini.writeInt(s, "ScanMode", p.ScanMode);
-    ini.writeInt(s, "SaveMode", p.SaveMode);
-    ini.writeInt(s, "ReapeatTimes", p.ReapeatTimes);
-    ini.writeInt(s, "TimeInterval", p.TimeInterval);
-    ini.writeString(s, "SpecFileName", p.SpecFileName);
-    ini.writeBool(s, "Overlay", p.Overlay);
+const Fields<TSpectrumExamParam>& SpectrumFields() {
+    using P = TSpectrumExamParam;
+    static const Fields<P> fields = [] {
+        Fields<P> f = {
+            Int("ResultType", &P::ResultType, 0),
+            Int("ResultDecimal", &P::ResultDecimal, 2),
+            Int("ScanSpeed", &P::ScanSpeed, 0),
+            Int("WaveMin", &P::WaveMin, 200),
+            Int("WaveMax", &P::WaveMax, 200),
+            Real("ResultMin", &P::ResultMin, 0.01),
+            Real("ResultMax", &P::ResultMax, 0.01),
+            Int("Stepping", &P::Stepping, 1),
+            Int("TestReferTimes", &P::TestReferTimes, 0),
+            Int("ReferCellNo", &P::ReferCellNo, 1),
+            Cells("SampleCellCount", "SampleCell", &P::SampleCells, &P::SampleCell),
+        };
+        AddRepeatFields(f);
+        f.push_back(Text("SpecFileName", &P::SpecFileName));
+        f.push_back(Bool("Overlay", &P::Overlay, false));
+        return f;
+    }();
+    return fields;
 }
 
 // ---- [KineticsParam] ----
 
-TKineticsExamParam ReadKinetics(const IniFile& ini) {
-    const std::string& s = kKinetics;
-    TKineticsExamParam p;
-    p.ResultType = Int<uint8_t>(ini, s, "ResultType", 0);
-    p.ResultDecimal = Int<uint16_t>(ini, s, "ResultDecimal", 2);
-    p.ScanSpeed = Int<uint8_t>(ini, s, "ScanSpeed", 0);
-    p.WaveLength = Int<int32_t>(ini, s, "WaveLength", 550);
-    p.TimeInternal = Int<uint16_t>(ini, s, "TimeInternal", 1);
-    p.TimeCount = Int<int32_t>(ini, s, "TimeCount", 60);
-    p.ResultMin = static_cast<float>(ini.readDouble(s, "ResultMin", 0.0));
-    p.ResultMax = ini.readDouble(s, "ResultMax", 0.1);
-    p.TestReferTimes = Int<uint16_t>(ini, s, "TestReferTimes", 0);
-    p.ReferCellNo = Int<uint16_t>(ini, s, "ReferCellNo", 1);
-    p.SampleCells = ReadCells(ini, s, "SampleCellCount", "SampleCell");
-    p.SampleCell = FirstOr(p.SampleCells, 1);
-    p.ScanMode = Int<uint8_t>(ini, s, "ScanMode", 0);
-    p.SaveMode = Int<uint8_t>(ini, s, "SaveMode", 0);
-    p.ReapeatTimes = Int<uint16_t>(ini, s, "ReapeatTimes", 1);
-    p.TimeInterval = Int<uint16_t>(ini, s, "TimeInterval", 1);
-    p.KinetFileName = ini.readString(s, "KinetFileName", {});
-    p.Overlay = ini.readBool(s, "Overlay", false);
-    return p;
-}
-
-void WriteKinetics(IniFile& ini, const TKineticsExamParam& p) {
-    const std::string& s = kKinetics;
-    ini.writeInt(s, "ResultType", p.ResultType);
-    ini.writeInt(s, "ResultDecimal", p.ResultDecimal);
-    ini.writeInt(s, "ScanSpeed", p.ScanSpeed);
-    ini.writeInt(s, "WaveLength", p.WaveLength);
-    ini.writeInt(s, "TimeInternal", p.TimeInternal);
-    ini.writeInt(s, "TimeCount", p.TimeCount);
-    ini.writeString(s, "ResultMin", NumberText(p.ResultMin));
-    ini.writeString(s, "ResultMax", NumberText(p.ResultMax));
-    ini.writeInt(s, "TestReferTimes", p.TestReferTimes);
-    ini.writeInt(s, "ReferCellNo", p.ReferCellNo);
-    WriteCells(ini, s, "SampleCellCount", "SampleCell", p.SampleCells);
-    ini.writeInt(s, "ScanMode", p.ScanMode);
-    ini.writeInt(s, "SaveMode", p.SaveMode);
-    ini.writeInt(s, "ReapeatTimes", p.ReapeatTimes);
-    ini.writeInt(s, "TimeInterval", p.TimeInterval);
-    ini.writeString(s, "KinetFileName", p.KinetFileName);
-    ini.writeBool(s, "Overlay", p.Overlay);
+const Fields<TKineticsExamParam>& KineticsFields() {
+    using P = TKineticsExamParam;
+    static const Fields<P> fields = [] {
+        Fields<P> f = {
+            Int("ResultType", &P::ResultType, 0),
+            Int("ResultDecimal", &P::ResultDecimal, 2),
+            Int("ScanSpeed", &P::ScanSpeed, 0),
+            Int("WaveLength", &P::WaveLength, 550),
+            Int("TimeInternal", &P::TimeInternal, 1),
+            Int("TimeCount", &P::TimeCount, 60),
+            Real("ResultMin", &P::ResultMin, 0.0),
+            Real("ResultMax", &P::ResultMax, 0.1),
+            Int("TestReferTimes", &P::TestReferTimes, 0),
+            Int("ReferCellNo", &P::ReferCellNo, 1),
+            Cells("SampleCellCount", "SampleCell", &P::SampleCells, &P::SampleCell),
+        };
+        AddRepeatFields(f);
+        f.push_back(Text("KinetFileName", &P::KinetFileName));
+        f.push_back(Bool("Overlay", &P::Overlay, false));
+        return f;
+    }();
+    return fields;
 }
 
 // ---- [PhotometricParam] ----
 
-TPhotometricParam ReadPhotometric(const IniFile& ini) {
-    const std::string& s = kPhotometric;
-    TPhotometricParam p;
-    p.ResultType = Int<uint8_t>(ini, s, "ResultType", 0);
-    p.ResultDecimal = Int<uint16_t>(ini, s, "ResultDecimal", 2);
-    p.ScanSpeed = Int<uint8_t>(ini, s, "ScanSpeed", 0);
-    p.Waves = ReadWaves(ini, s);
-    p.Formulas.clear();
-    const int n = ReadCount(ini, s, "FormulaCount", 0);
-    for (int i = 0; i < n; ++i)
-        p.Formulas.push_back(TFormula{ini.readString(s, Key("Formula", i, "Title"), NoneText(i)),
-                                      ini.readString(s, Key("Formula", i, "Content"), NoneText(i))});
-    p.ReferScanRepeat = ini.readBool(s, "ReferScanRepeat", false);
-    p.ReferCellNo = Int<uint16_t>(ini, s, "ReferCellNo", 1);
-    p.SampleCells = ReadCells(ini, s, "SampleCellCount", "SampleCell");
-    p.FirstSampleCell = FirstOr(p.SampleCells, 1);
-    p.ScanMode = Int<uint8_t>(ini, s, "ScanMode", 0);
-    p.SaveMode = Int<uint8_t>(ini, s, "SaveMode", 0);
-    p.ReapeatTimes = Int<uint16_t>(ini, s, "ReapeatTimes", 1);
-    p.TimeInterval = Int<uint16_t>(ini, s, "TimeInterval", 1);
-    p.PhotFileName = ini.readString(s, "PhotFileName", {});
-    p.DoAverage = ini.readBool(s, "DoAverage", true);
-    return p;
+// "FormulaCount", then "Formula<i>Title" and "Formula<i>Content".
+Entry<TPhotometricParam> PhotometricFormulas() {
+    using P = TPhotometricParam;
+    return {[](const IniFile& ini, const std::string& s, P& p) {
+                p.Formulas.clear();
+                const int n = ReadCount(ini, s, "FormulaCount", 0);
+                for (int i = 0; i < n; ++i)
+                    p.Formulas.push_back(TFormula{ini.readString(s, Key("Formula", i, "Title"), NoneText(i)),
+                                                  ini.readString(s, Key("Formula", i, "Content"), NoneText(i))});
+            },
+            [](IniFile& ini, const std::string& s, const P& p) {
+                ini.writeInt(s, "FormulaCount", static_cast<long>(p.Formulas.size()));
+                for (size_t i = 0; i < p.Formulas.size(); ++i) {
+                    ini.writeString(s, Key("Formula", static_cast<int>(i), "Title"), p.Formulas[i].Title);
+                    ini.writeString(s, Key("Formula", static_cast<int>(i), "Content"), p.Formulas[i].Content);
+                }
+            }};
 }
 
-void WritePhotometric(IniFile& ini, const TPhotometricParam& p) {
-    const std::string& s = kPhotometric;
-    ini.writeInt(s, "ResultType", p.ResultType);
-    ini.writeInt(s, "ResultDecimal", p.ResultDecimal);
-    ini.writeInt(s, "ScanSpeed", p.ScanSpeed);
-    WriteWaves(ini, s, p.Waves);
-    ini.writeInt(s, "FormulaCount", static_cast<long>(p.Formulas.size()));
-    for (size_t i = 0; i < p.Formulas.size(); ++i) {
-        ini.writeString(s, Key("Formula", static_cast<int>(i), "Title"), p.Formulas[i].Title);
-        ini.writeString(s, Key("Formula", static_cast<int>(i), "Content"), p.Formulas[i].Content);
-    }
-    ini.writeBool(s, "ReferScanRepeat", p.ReferScanRepeat);
-    ini.writeInt(s, "ReferCellNo", p.ReferCellNo);
-    WriteCells(ini, s, "SampleCellCount", "SampleCell", p.SampleCells);
-    ini.writeInt(s, "ScanMode", p.ScanMode);
-    ini.writeInt(s, "SaveMode", p.SaveMode);
-    ini.writeInt(s, "ReapeatTimes", p.ReapeatTimes);
-    ini.writeInt(s, "TimeInterval", p.TimeInterval);
-    ini.writeString(s, "PhotFileName", p.PhotFileName);
-    ini.writeBool(s, "DoAverage", p.DoAverage);
+const Fields<TPhotometricParam>& PhotometricFields() {
+    using P = TPhotometricParam;
+    static const Fields<P> fields = [] {
+        Fields<P> f = {
+            Int("ResultType", &P::ResultType, 0),
+            Int("ResultDecimal", &P::ResultDecimal, 2),
+            Int("ScanSpeed", &P::ScanSpeed, 0),
+            Waves(&P::Waves),
+            PhotometricFormulas(),
+            Bool("ReferScanRepeat", &P::ReferScanRepeat, false),
+            Int("ReferCellNo", &P::ReferCellNo, 1),
+            Cells("SampleCellCount", "SampleCell", &P::SampleCells, &P::FirstSampleCell),
+        };
+        AddRepeatFields(f);
+        f.push_back(Text("PhotFileName", &P::PhotFileName));
+        f.push_back(Bool("DoAverage", &P::DoAverage, true));
+        return f;
+    }();
+    return fields;
 }
 
 // ---- [QuantitativeParam] ----
 
+// "KCount", then "K<i>"; a read keeps each coefficient as its shortest text.
+Entry<TQuantParam> QuantCoefficients() {
+    using P = TQuantParam;
+    return {[](const IniFile& ini, const std::string& s, P& p) {
+                p.KList.clear();
+                const int n = ReadCount(ini, s, "KCount", 0);
+                for (int i = 0; i < n; ++i) p.KList.push_back(NumberText(ini.readDouble(s, Key("K", i), 0.0)));
+            },
+            [](IniFile& ini, const std::string& s, const P& p) {
+                ini.writeInt(s, "KCount", static_cast<long>(p.KList.size()));
+                for (qsizetype i = 0; i < p.KList.size(); ++i)
+                    ini.writeString(s, Key("K", static_cast<int>(i)), p.KList[i]);
+            }};
+}
+
+// "AbsFormulaListCount" and one "AbsFormulaList" key for every formula: the
+// last one written is what stays, and a read repeats it count times.
+Entry<TQuantParam> QuantAbsFormulas() {
+    using P = TQuantParam;
+    return {[](const IniFile& ini, const std::string& s, P& p) {
+                p.AbsFormulaList.clear();
+                const int n = ReadCount(ini, s, "AbsFormulaListCount", 0);
+                for (int i = 0; i < n; ++i)
+                    p.AbsFormulaList.push_back(TQuanFormula{ini.readString(s, "AbsFormulaList", QStringLiteral("A"))});
+            },
+            [](IniFile& ini, const std::string& s, const P& p) {
+                ini.writeInt(s, "AbsFormulaListCount", static_cast<long>(p.AbsFormulaList.size()));
+                for (const TQuanFormula& f : p.AbsFormulaList) ini.writeString(s, "AbsFormulaList", f.Content);
+            }};
+}
+
+const Fields<TQuantParam>& QuantFields() {
+    using P = TQuantParam;
+    static const Fields<P> fields = [] {
+        Fields<P> f = {
+            Int("ExamMethod", &P::ExamMethod, 0),
+            Int("ConcUnit", &P::ConcUnit, 0),
+            Int("ResultType", &P::ResultType, 0),
+            Int("ResultDecimal", &P::ResultDecimal, 3),
+            Int("ScanSpeed", &P::ScanSpeed, 0),
+            Int("CalcTarget", &P::CalcTarget, 0),  // overridden after a read, see ReadQuant
+            Int("CalcWay", &P::CalcWay, 0),
+            Waves(&P::Waves),
+            QuantCoefficients(),
+            Bool("ZeroInsert", &P::ZeroInsert, false),
+            Int("PowerCount", &P::PowerCount, 1),
+            Bool("ReferScanRepeat", &P::ReferScanRepeat, false),
+            Int("ReferCellNo", &P::ReferCellNo, 1),
+            Cells("StandardCellCount", "StandardCell", &P::StandardCells),
+            Cells("UnknownCellCount", "UnknownCell", &P::UnknownCells, &P::FirstCell),
+        };
+        AddRepeatFields(f);
+        f.push_back(Text("QuantFileName", &P::QuantFileName));
+        f.push_back(QuantAbsFormulas());
+        return f;
+    }();
+    return fields;
+}
+
 TQuantParam ReadQuant(const IniFile& ini) {
-    const std::string& s = kQuant;
     TQuantParam p;
     // Fields the section does not hold start empty.
     p.MethodName.clear();
     p.Note.clear();
     p.R = 0;
     p.ConcFormulas.clear();
-    p.ExamMethod = Int<uint8_t>(ini, s, "ExamMethod", 0);
-    p.ConcUnit = Int<uint8_t>(ini, s, "ConcUnit", 0);
-    p.ResultType = Int<uint8_t>(ini, s, "ResultType", 0);
-    p.ResultDecimal = Int<uint16_t>(ini, s, "ResultDecimal", 3);
-    p.ScanSpeed = Int<uint8_t>(ini, s, "ScanSpeed", 0);
+    ReadFields(ini, kQuant, QuantFields(), p);
     // Stored, but a loaded record always starts as "Abs = f(C)" with a
     // fitted curve.
-    (void)ini.readInt(s, "CalcTarget", 0);
-    (void)ini.readInt(s, "CalcWay", 0);
     p.CalcTarget = 1;
     p.CalcWay = 0;
-    p.Waves = ReadWaves(ini, s);
-    p.KList.clear();
-    const int kCount = ReadCount(ini, s, "KCount", 0);
-    for (int i = 0; i < kCount; ++i) p.KList.push_back(NumberText(ini.readDouble(s, Key("K", i), 0.0)));
-    p.ZeroInsert = ini.readBool(s, "ZeroInsert", false);
-    p.PowerCount = Int<uint16_t>(ini, s, "PowerCount", 1);
-    p.ReferScanRepeat = ini.readBool(s, "ReferScanRepeat", false);
-    p.ReferCellNo = Int<uint16_t>(ini, s, "ReferCellNo", 1);
-    p.StandardCells = ReadCells(ini, s, "StandardCellCount", "StandardCell");
-    p.UnknownCells = ReadCells(ini, s, "UnknownCellCount", "UnknownCell");
-    p.FirstCell = FirstOr(p.UnknownCells, 1);
-    p.ScanMode = Int<uint8_t>(ini, s, "ScanMode", 0);
-    p.SaveMode = Int<uint8_t>(ini, s, "SaveMode", 0);
-    p.ReapeatTimes = Int<uint16_t>(ini, s, "ReapeatTimes", 1);
-    p.TimeInterval = Int<uint16_t>(ini, s, "TimeInterval", 1);
-    p.QuantFileName = ini.readString(s, "QuantFileName", {});
-    p.AbsFormulaList.clear();
-    const int fCount = ReadCount(ini, s, "AbsFormulaListCount", 0);
-    for (int i = 0; i < fCount; ++i)
-        p.AbsFormulaList.push_back(TQuanFormula{ini.readString(s, "AbsFormulaList", QStringLiteral("A"))});
     return p;
-}
-
-void WriteQuant(IniFile& ini, const TQuantParam& p) {
-    const std::string& s = kQuant;
-    ini.writeInt(s, "ExamMethod", p.ExamMethod);
-    ini.writeInt(s, "ConcUnit", p.ConcUnit);
-    ini.writeInt(s, "ResultType", p.ResultType);
-    ini.writeInt(s, "ResultDecimal", p.ResultDecimal);
-    ini.writeInt(s, "ScanSpeed", p.ScanSpeed);
-    ini.writeInt(s, "CalcTarget", p.CalcTarget);
-    ini.writeInt(s, "CalcWay", p.CalcWay);
-    WriteWaves(ini, s, p.Waves);
-    ini.writeInt(s, "KCount", static_cast<long>(p.KList.size()));
-    for (qsizetype i = 0; i < p.KList.size(); ++i) ini.writeString(s, Key("K", static_cast<int>(i)), p.KList[i]);
-    ini.writeBool(s, "ZeroInsert", p.ZeroInsert);
-    ini.writeInt(s, "PowerCount", p.PowerCount);
-    ini.writeBool(s, "ReferScanRepeat", p.ReferScanRepeat);
-    ini.writeInt(s, "ReferCellNo", p.ReferCellNo);
-    WriteCells(ini, s, "StandardCellCount", "StandardCell", p.StandardCells);
-    WriteCells(ini, s, "UnknownCellCount", "UnknownCell", p.UnknownCells);
-    ini.writeInt(s, "ScanMode", p.ScanMode);
-    ini.writeInt(s, "SaveMode", p.SaveMode);
-    ini.writeInt(s, "ReapeatTimes", p.ReapeatTimes);
-    ini.writeInt(s, "TimeInterval", p.TimeInterval);
-    ini.writeString(s, "QuantFileName", p.QuantFileName);
-    ini.writeInt(s, "AbsFormulaListCount", static_cast<long>(p.AbsFormulaList.size()));
-    // One key for every formula: the last one written is what stays.
-    for (const TQuanFormula& f : p.AbsFormulaList) ini.writeString(s, "AbsFormulaList", f.Content);
 }
 
 // ---- [DNAProtParam] ----
 
-TDNAProtParam ReadDNAProt(const IniFile& ini) {
-    const std::string& s = kDNAProt;
-    TDNAProtParam p;
-    p.ResultType = Int<uint8_t>(ini, s, "ResultType", 0);
-    p.ExamMethod = Int<uint8_t>(ini, s, "ExamMethod", 0);
-    p.ConcUnit = Int<uint8_t>(ini, s, "ConcUnit", 0);
-    p.ResultDecimal = Int<uint16_t>(ini, s, "ResultDecimal", 2);
-    p.ScanSpeed = Int<uint8_t>(ini, s, "ScanSpeed", 0);
-    p.Waves = ReadWaves(ini, s);
-    p.Formulas.clear();
-    const int n = ReadCount(ini, s, "FormulaCount", 0);
-    for (int i = 0; i < n; ++i)
-        p.Formulas.push_back(TDNAProtConcFormula{ini.readString(s, Key("Formula", i, "Content"), NoneText(i))});
-    p.ReferScanRepeat = ini.readBool(s, "ReferScanRepeat", false);
-    p.ReferCellNo = Int<uint16_t>(ini, s, "ReferCellNo", 1);
-    p.SampleCells = ReadCells(ini, s, "SampleCellCount", "SampleCell");
-    p.FirstSampleCell = FirstOr(p.SampleCells, 1);
-    p.WlRevise = ini.readBool(s, "WlRevise", false);
-    p.WLCoef = static_cast<float>(ini.readDouble(s, "WLCoef", 0.0));
-    p.ScanMode = Int<uint8_t>(ini, s, "ScanMode", 0);
-    p.SaveMode = Int<uint8_t>(ini, s, "SaveMode", 0);
-    p.ReapeatTimes = Int<uint16_t>(ini, s, "ReapeatTimes", 1);
-    p.TimeInterval = Int<uint16_t>(ini, s, "TimeInterval", 1);
-    p.DNAFileName = ini.readString(s, "DNAFileName", {});
-    return p;
+// "FormulaCount", then "Formula<i>Content".
+Entry<TDNAProtParam> DNAProtFormulas() {
+    using P = TDNAProtParam;
+    return {[](const IniFile& ini, const std::string& s, P& p) {
+                p.Formulas.clear();
+                const int n = ReadCount(ini, s, "FormulaCount", 0);
+                for (int i = 0; i < n; ++i)
+                    p.Formulas.push_back(TDNAProtConcFormula{ini.readString(s, Key("Formula", i, "Content"), NoneText(i))});
+            },
+            [](IniFile& ini, const std::string& s, const P& p) {
+                ini.writeInt(s, "FormulaCount", static_cast<long>(p.Formulas.size()));
+                for (size_t i = 0; i < p.Formulas.size(); ++i)
+                    ini.writeString(s, Key("Formula", static_cast<int>(i), "Content"), p.Formulas[i].Content);
+            }};
 }
 
-void WriteDNAProt(IniFile& ini, const TDNAProtParam& p) {
-    const std::string& s = kDNAProt;
-    ini.writeInt(s, "ResultType", p.ResultType);
-    ini.writeInt(s, "ExamMethod", p.ExamMethod);
-    ini.writeInt(s, "ConcUnit", p.ConcUnit);
-    ini.writeInt(s, "ResultDecimal", p.ResultDecimal);
-    ini.writeInt(s, "ScanSpeed", p.ScanSpeed);
-    WriteWaves(ini, s, p.Waves);
-    ini.writeInt(s, "FormulaCount", static_cast<long>(p.Formulas.size()));
-    for (size_t i = 0; i < p.Formulas.size(); ++i)
-        ini.writeString(s, Key("Formula", static_cast<int>(i), "Content"), p.Formulas[i].Content);
-    ini.writeBool(s, "ReferScanRepeat", p.ReferScanRepeat);
-    ini.writeInt(s, "ReferCellNo", p.ReferCellNo);
-    WriteCells(ini, s, "SampleCellCount", "SampleCell", p.SampleCells);
-    ini.writeBool(s, "WlRevise", p.WlRevise);
-    ini.writeString(s, "WlCoef", NumberText(p.WLCoef));
-    ini.writeInt(s, "ScanMode", p.ScanMode);
-    ini.writeInt(s, "SaveMode", p.SaveMode);
-    ini.writeInt(s, "ReapeatTimes", p.ReapeatTimes);
-    ini.writeInt(s, "TimeInterval", p.TimeInterval);
-    ini.writeString(s, "DNAFileName", p.DNAFileName);
+// Read as "WLCoef", written as "WlCoef" (the same key to the case-blind file).
+Entry<TDNAProtParam> DNAProtCoef() {
+    using P = TDNAProtParam;
+    return {[](const IniFile& ini, const std::string& s, P& p) {
+                p.WLCoef = static_cast<float>(ini.readDouble(s, "WLCoef", 0.0));
+            },
+            [](IniFile& ini, const std::string& s, const P& p) { ini.writeString(s, "WlCoef", NumberText(p.WLCoef)); }};
+}
+
+const Fields<TDNAProtParam>& DNAProtFields() {
+    using P = TDNAProtParam;
+    static const Fields<P> fields = [] {
+        Fields<P> f = {
+            Int("ResultType", &P::ResultType, 0),
+            Int("ExamMethod", &P::ExamMethod, 0),
+            Int("ConcUnit", &P::ConcUnit, 0),
+            Int("ResultDecimal", &P::ResultDecimal, 2),
+            Int("ScanSpeed", &P::ScanSpeed, 0),
+            Waves(&P::Waves),
+            DNAProtFormulas(),
+            Bool("ReferScanRepeat", &P::ReferScanRepeat, false),
+            Int("ReferCellNo", &P::ReferCellNo, 1),
+            Cells("SampleCellCount", "SampleCell", &P::SampleCells, &P::FirstSampleCell),
+            Bool("WlRevise", &P::WlRevise, false),
+            DNAProtCoef(),
+        };
+        AddRepeatFields(f);
+        f.push_back(Text("DNAFileName", &P::DNAFileName));
+        return f;
+    }();
+    return fields;
 }
 
 // ---- [PesticideParam] ----
 
-TPesticideParam ReadPesticide(const IniFile& ini) {
-    const std::string& s = kPesticide;
-    TPesticideParam p;
-    p.ResultType = Int<uint8_t>(ini, s, "ResultType", 0);
-    p.ResultDecimal = Int<uint16_t>(ini, s, "ResultDecimal", 2);
-    p.ScanSpeed = Int<uint8_t>(ini, s, "ScanSpeed", 0);
-    p.Wavelength = Int<int32_t>(ini, s, "Wavelength", 410);
-    p.ReferScanRepeat = ini.readBool(s, "ReferScanRepeat", false);
-    p.ReferCellNo = Int<uint16_t>(ini, s, "ReferCellNo", 1);
-    p.SampleCells = ReadCells(ini, s, "SampleCellCount", "SampleCell");
-    p.FirstSampleCell = FirstOr(p.SampleCells, 1);
-    p.ScanMode = Int<uint8_t>(ini, s, "ScanMode", 0);
-    p.SaveMode = Int<uint8_t>(ini, s, "SaveMode", 0);
-    p.ReapeatTimes = Int<uint16_t>(ini, s, "ReapeatTimes", 1);
-    p.TimeInterval = Int<uint16_t>(ini, s, "TimeInterval", 1);
-    p.PesticideFileName = ini.readString(s, "PesticideFileName", {});
-    p.DoAverage = ini.readBool(s, "DoAverage", true);
-    return p;
-}
-
-void WritePesticide(IniFile& ini, const TPesticideParam& p) {
-    const std::string& s = kPesticide;
-    ini.writeInt(s, "ResultType", p.ResultType);
-    ini.writeInt(s, "ResultDecimal", p.ResultDecimal);
-    ini.writeInt(s, "ScanSpeed", p.ScanSpeed);
-    ini.writeInt(s, "Wavelength", p.Wavelength);
-    ini.writeBool(s, "ReferScanRepeat", p.ReferScanRepeat);
-    ini.writeInt(s, "ReferCellNo", p.ReferCellNo);
-    WriteCells(ini, s, "SampleCellCount", "SampleCell", p.SampleCells);
-    ini.writeInt(s, "ScanMode", p.ScanMode);
-    ini.writeInt(s, "SaveMode", p.SaveMode);
-    ini.writeInt(s, "ReapeatTimes", p.ReapeatTimes);
-    ini.writeInt(s, "TimeInterval", p.TimeInterval);
-    ini.writeString(s, "PesticideFileName", p.PesticideFileName);
-    ini.writeBool(s, "DoAverage", p.DoAverage);
+const Fields<TPesticideParam>& PesticideFields() {
+    using P = TPesticideParam;
+    static const Fields<P> fields = [] {
+        Fields<P> f = {
+            Int("ResultType", &P::ResultType, 0),
+            Int("ResultDecimal", &P::ResultDecimal, 2),
+            Int("ScanSpeed", &P::ScanSpeed, 0),
+            Int("Wavelength", &P::Wavelength, 410),
+            Bool("ReferScanRepeat", &P::ReferScanRepeat, false),
+            Int("ReferCellNo", &P::ReferCellNo, 1),
+            Cells("SampleCellCount", "SampleCell", &P::SampleCells, &P::FirstSampleCell),
+        };
+        AddRepeatFields(f);
+        f.push_back(Text("PesticideFileName", &P::PesticideFileName));
+        f.push_back(Bool("DoAverage", &P::DoAverage, true));
+        return f;
+    }();
+    return fields;
 }
 
 // ---- [CellEmnParam] ----
 
-TCellEmnParam ReadCellEmn(const IniFile& ini) {
-    const std::string& s = kCellEmn;
-    TCellEmnParam p;
-    p.Waves = ReadWaves(ini, s);
-    p.Cells = ReadCells(ini, s, "SampleCellCount", "SampleCell");
-    p.RefPos = 0;
-    p.FCellEmnONOFF = ini.readBool(s, "FCellEmnONOFF", false);
-    return p;
+const Fields<TCellEmnParam>& CellEmnFields() {
+    using P = TCellEmnParam;
+    static const Fields<P> fields = {
+        Waves(&P::Waves),
+        Cells("SampleCellCount", "SampleCell", &P::Cells),
+        Bool("FCellEmnONOFF", &P::FCellEmnONOFF, false),
+    };
+    return fields;
 }
 
-void WriteCellEmn(IniFile& ini, const TCellEmnParam& p) {
-    const std::string& s = kCellEmn;
-    WriteWaves(ini, s, p.Waves);
-    WriteCells(ini, s, "SampleCellCount", "SampleCell", p.Cells);
-    ini.writeBool(s, "FCellEmnONOFF", p.FCellEmnONOFF);
-}
+// ---- [Basic] ----
+
+struct HaveFlag {
+    const char* key;
+    bool TSysSettings::*member;
+};
+
+constexpr HaveFlag kHaveFlags[] = {
+    {"HaveSpectrumParam", &TSysSettings::HaveSpectrumParam},
+    {"HaveKineticsParam", &TSysSettings::HaveKineticsParam},
+    {"HavePhotometricParam", &TSysSettings::HavePhotometricParam},
+    {"HaveQuantParam", &TSysSettings::HaveQuantParam},
+    {"HaveDNAProtParam", &TSysSettings::HaveDNAProtParam},
+    {"HavePesticideParam", &TSysSettings::HavePesticideParam},
+    {"HaveCellEmnParam", &TSysSettings::HaveCellEmnParam},
+};
 
 }  // namespace
 
@@ -422,37 +439,25 @@ void TSysSettings::Load() {
 }
 
 void TSysSettings::ReadAll(const IniFile& ini) {
-    HaveSpectrumParam = ini.readBool(kBasic, "HaveSpectrumParam", false);
-    HaveKineticsParam = ini.readBool(kBasic, "HaveKineticsParam", false);
-    HavePhotometricParam = ini.readBool(kBasic, "HavePhotometricParam", false);
-    HaveQuantParam = ini.readBool(kBasic, "HaveQuantParam", false);
-    HaveDNAProtParam = ini.readBool(kBasic, "HaveDNAProtParam", false);
-    HavePesticideParam = ini.readBool(kBasic, "HavePesticideParam", false);
-    HaveCellEmnParam = ini.readBool(kBasic, "HaveCellEmnParam", false);
-    spectrum_ = ReadSpectrum(ini);
-    kinetics_ = ReadKinetics(ini);
-    photometric_ = ReadPhotometric(ini);
+    for (const HaveFlag& f : kHaveFlags) this->*f.member = ini.readBool(kBasic, f.key, false);
+    spectrum_ = ReadRecord(ini, kSpectrum, SpectrumFields());
+    kinetics_ = ReadRecord(ini, kKinetics, KineticsFields());
+    photometric_ = ReadRecord(ini, kPhotometric, PhotometricFields());
     quant_ = ReadQuant(ini);
-    dnaProt_ = ReadDNAProt(ini);
-    pesticide_ = ReadPesticide(ini);
-    cellEmn_ = ReadCellEmn(ini);
+    dnaProt_ = ReadRecord(ini, kDNAProt, DNAProtFields());
+    pesticide_ = ReadRecord(ini, kPesticide, PesticideFields());
+    cellEmn_ = ReadRecord(ini, kCellEmn, CellEmnFields());
 }
 
 void TSysSettings::WriteAll(IniFile& ini) const {
-    ini.writeBool(kBasic, "HaveSpectrumParam", HaveSpectrumParam);
-    ini.writeBool(kBasic, "HaveKineticsParam", HaveKineticsParam);
-    ini.writeBool(kBasic, "HavePhotometricParam", HavePhotometricParam);
-    ini.writeBool(kBasic, "HaveQuantParam", HaveQuantParam);
-    ini.writeBool(kBasic, "HaveDNAProtParam", HaveDNAProtParam);
-    ini.writeBool(kBasic, "HavePesticideParam", HavePesticideParam);
-    ini.writeBool(kBasic, "HaveCellEmnParam", HaveCellEmnParam);
-    WriteSpectrum(ini, spectrum_);
-    WriteKinetics(ini, kinetics_);
-    WritePhotometric(ini, photometric_);
-    WriteQuant(ini, quant_);
-    WriteDNAProt(ini, dnaProt_);
-    WritePesticide(ini, pesticide_);
-    WriteCellEmn(ini, cellEmn_);
+    for (const HaveFlag& f : kHaveFlags) ini.writeBool(kBasic, f.key, this->*f.member);
+    WriteFields(ini, kSpectrum, SpectrumFields(), spectrum_);
+    WriteFields(ini, kKinetics, KineticsFields(), kinetics_);
+    WriteFields(ini, kPhotometric, PhotometricFields(), photometric_);
+    WriteFields(ini, kQuant, QuantFields(), quant_);
+    WriteFields(ini, kDNAProt, DNAProtFields(), dnaProt_);
+    WriteFields(ini, kPesticide, PesticideFields(), pesticide_);
+    WriteFields(ini, kCellEmn, CellEmnFields(), cellEmn_);
 }
 
 bool TSysSettings::Save() {
