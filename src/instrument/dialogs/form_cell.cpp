@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "instrument/dialogs/cell_holder_view.h"
+#include "shell/dialogs/dialog_buttons.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
@@ -40,18 +41,9 @@ TFormCell::TFormCell(int typeId, int cellCount, const std::vector<int>& checked,
     view_ = new CellHolderView(cellCount_, refTop ? cellCount_ : 0, this);
     row->addWidget(view_, 0, Qt::AlignTop);
     layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFormCell::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtonRow buttons = AddOkCancelRow(this, layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &TFormCell::okClicked);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     refreshView();
 }
 

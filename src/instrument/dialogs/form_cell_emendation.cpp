@@ -17,6 +17,7 @@
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
 #include "records/sys_settings.h"
+#include "shell/dialogs/dialog_buttons.h"
 #include "shell/dialogs/form_put_refer.h"
 #include "shell/dialogs/form_put_sample.h"
 #include "shell/dialogs/form_set_refer_pos.h"
@@ -109,23 +110,15 @@ TFormCellEmendation::TFormCellEmendation(Workstation* ws, TSysSettings* settings
     pl->addLayout(side);
     layout->addWidget(onPanel_, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("btnOK"));
-    ok_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const DialogButtonRow buttons = AddOkCancelRow(this, layout);
+    ok_ = buttons.ok;
 
     connect(b[0], &QPushButton::clicked, this, &TFormCellEmendation::addClicked);
     connect(b[1], &QPushButton::clicked, this, &TFormCellEmendation::delClicked);
     connect(b[2], &QPushButton::clicked, this, &TFormCellEmendation::modifyClicked);
     connect(b[3], &QPushButton::clicked, this, &TFormCellEmendation::clearClicked);
     connect(ok_, &QPushButton::clicked, this, &TFormCellEmendation::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &TFormCellEmendation::cancelClicked);
+    connect(buttons.cancel, &QPushButton::clicked, this, &TFormCellEmendation::cancelClicked);
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < static_cast<int>(param_.Waves.size())) wave_->setValue(param_.Waves[row] / 10.0);
     });

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "instrument/instrument_tables.h"
+#include "shell/dialogs/dialog_buttons.h"
 
 namespace absorbix {
 
@@ -39,18 +40,9 @@ TFormInputCellEmnNo::TFormInputCellEmnNo(int minimum, int maximum, QWidget* pare
             spin_->setValue(n);
         }
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtonRow buttons = AddOkCancelRow(this, layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(260);
 }
 

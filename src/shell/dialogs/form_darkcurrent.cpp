@@ -13,6 +13,7 @@
 #include "instrument/darkcurrent_exam.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
+#include "shell/dialogs/dialog_buttons.h"
 #include "shell/dialogs/form_set_black_back.h"
 #include "shell/dialogs/wave_target_dialog.h"
 #include "shell/language/language_file.h"
@@ -65,21 +66,14 @@ TFormDarkcurrent::TFormDarkcurrent(Workstation* ws, std::shared_ptr<TInstrumentR
     memo_->setMinimumHeight(160);
     layout->addWidget(memo_, 1);
 
-    auto* buttons = new QHBoxLayout;
-    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
+    auto* clear = new QPushButton(QStringLiteral("Clear"), this);  // made first: first in the tab order
     clear->setObjectName(QStringLiteral("btnClear"));
-    buttons->addWidget(clear);
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const DialogButtonRow buttons =
+        AddOkCancelRow(this, layout, QStringLiteral("OK"), QStringLiteral("btnOK"), /*okIsDefault=*/false);
+    buttons.row->insertWidget(0, clear);
     connect(clear, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
-    connect(ok, &QPushButton::clicked, this, &TFormDarkcurrent::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &TFormDarkcurrent::okClicked);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(360, 340);
 }
 

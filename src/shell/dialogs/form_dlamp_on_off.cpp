@@ -11,6 +11,7 @@
 #include "instrument/dlamp_onoff_exam.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
+#include "shell/dialogs/dialog_buttons.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
@@ -35,18 +36,9 @@ TFormDLampOnOff::TFormDLampOnOff(Workstation* ws, std::shared_ptr<TInstrumentRec
     status_->setObjectName(QStringLiteral("lblStatus"));
     status_->setMinimumHeight(24);
     layout->addWidget(status_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFormDLampOnOff::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtonRow buttons = AddOkCancelRow(this, layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &TFormDLampOnOff::okClicked);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(300);
 
     recheck_ = new QTimer(this);

@@ -11,6 +11,7 @@
 
 #include "instrument/connect_exam.h"
 #include "instrument/workstation.h"
+#include "shell/dialogs/dialog_buttons.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
@@ -37,18 +38,10 @@ TFormInstrumentRegister::TFormInstrumentRegister(Workstation* ws, QWidget* paren
     form->addRow(typeLabel, profile_);
     form->addRow(snLabel, sn_);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* reg = new QPushButton(QStringLiteral("Register"), this);
-    reg->setObjectName(QStringLiteral("btnRegister"));
-    reg->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(reg);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(reg, &QPushButton::clicked, this, &TFormInstrumentRegister::registerClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtonRow buttons =
+        AddOkCancelRow(this, layout, QStringLiteral("Register"), QStringLiteral("btnRegister"));
+    connect(buttons.ok, &QPushButton::clicked, this, &TFormInstrumentRegister::registerClicked);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFormInstrumentRegister::~TFormInstrumentRegister() { run_.release(); }

@@ -16,6 +16,7 @@
 #include "instrument/serial_port.h"
 #include "instrument/workstation.h"
 #include "records/ini_file.h"
+#include "shell/dialogs/dialog_buttons.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
@@ -78,19 +79,10 @@ TFormSettings::TFormSettings(Workstation* ws, QWidget* parent) : LanguageDialog(
     dl->addWidget(holder);
     dl->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const DialogButtonRow buttons = AddOkCancelRow(this, layout);
     connect(test, &QPushButton::clicked, this, &TFormSettings::connectTestClicked);
-    connect(ok, &QPushButton::clicked, this, &TFormSettings::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &TFormSettings::okClicked);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Values.
     const int count = ws_ ? ReadHolderCount(ws_->folder().profilesDir()) : 8;

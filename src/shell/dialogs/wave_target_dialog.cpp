@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "instrument/workstation.h"
+#include "shell/dialogs/dialog_buttons.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
@@ -46,16 +47,9 @@ TWaveTargetDialog::TWaveTargetDialog(const QString& name, const QString& caption
     row->addWidget(label_);
     row->addWidget(wave_, 1);
     layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("btnOK"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    const DialogButtonRow buttons = AddOkCancelRow(this, layout);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
     connect(ok_, &QPushButton::clicked, this, &TWaveTargetDialog::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(300);

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "shell/dialogs/dialog_buttons.h"
+
 namespace absorbix {
 
 TFormReportEdit::TFormReportEdit(const TPrintParam& p, QWidget* parent) : LanguageDialog(parent) {
@@ -72,18 +74,9 @@ TFormReportEdit::TFormReportEdit(const TPrintParam& p, QWidget* parent) : Langua
     ol->addStretch(1);
     tabs_->addTab(option, QStringLiteral("Option"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtonRow buttons = AddOkCancelRow(this, layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     head_->setChecked(p.PrintHead);
     foot_->setChecked(p.PrintFoot);
