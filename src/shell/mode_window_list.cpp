@@ -9,10 +9,14 @@
 // data files and places their windows in its MDI area.
 #include "shell/mode_window_registry.h"
 
+#include "modes/spectrum/window/form_spectrum_scan.h"
+
 namespace absorbix {
 
 void RegisterModeWindows(ModeWindowRegistry& registry) {
-    (void)registry;
+    registry.add(MeasureMode::Spectrum,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormSpectrumScan(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormSpectrumScan*>(w)->LoadFile(file); }});
 }
 
 }  // namespace absorbix

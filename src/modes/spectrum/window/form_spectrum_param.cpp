@@ -1,0 +1,304 @@
+#include "modes/spectrum/window/form_spectrum_param.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "records/exam_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+namespace {
+
+QButtonGroup* RadioGroup(QGroupBox* box, const QStringList& items, bool horizontal = true) {
+    auto* group = new QButtonGroup(box);
+    QBoxLayout* l = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(box)) : new QVBoxLayout(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = new QRadioButton(items[i], box);
+        r->setObjectName(box->objectName() + QString::number(i));
+        group->addButton(r, i);
+        l->addWidget(r);
+    }
+    l->addStretch();
+    return group;
+}
+
+QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    return c;
+}
+
+}  // namespace
+
+TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, const TSpectrumExamParam& p,
+                                       const TPrintParam& print, QWidget* parent)
+    : LanguageDialog(parent), profile_(profile), initial_(p), result_(p) {
+    setObjectName(QStringLiteral("FormSpectrumParam"));
+    setWindowTitle(QStringLiteral("Spectrum Parameter"));
+    auto* top = new QVBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("pcParam"));
+    top->addWidget(pages_);
+
+    // ---- General ----
+    auto* general = new QWidget(pages_);
+    general->setObjectName(QStringLiteral("tsGeneral"));
+    pages_->addTab(general, QStringLiteral("General"));
+    auto* grid = new QGridLayout(general);
+
+    auto* modeBox = new QGroupBox(QStringLiteral("Data Mode"), general);
+    modeBox->setObjectName(QStringLiteral("rgDataMode"));
+    dataMode_ = RadioGroup(modeBox, {QStringLiteral("Abs"), QStringLiteral("T%"), QStringLiteral("E"),
+                                     QStringLiteral("R")});
+    grid->addWidget(modeBox, 0, 0, 1, 2);
+
+    auto* waveBox = new QGroupBox(QStringLiteral("Wavelength Range(nm)"), general);
+    waveBox->setObjectName(QStringLiteral("gbWaveRange"));
+    auto* wl = new QHBoxLayout(waveBox);
+    waveMin_ = new QDoubleSpinBox(waveBox);
+    waveMax_ = new QDoubleSpinBox(waveBox);
+    waveMin_->setObjectName(QStringLiteral("seWaveMin"));
+    waveMax_->setObjectName(QStringLiteral("seWaveMax"));
+    for (QDoubleSpinBox* s : {waveMin_, waveMax_}) {
+        s->setDecimals(1);
+        s->setRange(profile.WaveMin, profile.WaveMax);
+        s->setMinimumWidth(90);
+    }
+    wl->addWidget(waveMin_);
+    wl->addWidget(new QLabel(QStringLiteral("-"), waveBox));
+    wl->addWidget(waveMax_);
+    grid->addWidget(waveBox, 1, 0);
+
+    auto* rangeBox = new QGroupBox(QStringLiteral("Display Range"), general);
+    rangeBox->setObjectName(QStringLiteral("gbDisplayRange"));
+    auto* rl = new QHBoxLayout(rangeBox);
+    resultMin_ = new QDoubleSpinBox(rangeBox);
+    resultMax_ = new QDoubleSpinBox(rangeBox);
+    resultMin_->setObjectName(QStringLiteral("seResultMin"));
+    resultMax_->setObjectName(QStringLiteral("seResultMax"));
+    for (QDoubleSpinBox* s : {resultMin_, resultMax_}) s->setMinimumWidth(90);
+    rl->addWidget(resultMin_);
+    rl->addWidget(new QLabel(QStringLiteral("-"), rangeBox));
+    rl->addWidget(resultMax_);
+    grid->addWidget(rangeBox, 1, 1);
+
+    auto* form = new QFormLayout;
+    stepping_ = Combo(general, "cbStepping", {"5", "2", "1", "0.5", "0.2", "0.1"});
+    speed_ = Combo(general, "cbScanSpeed", {"Fast", "Middle", "Slow"});
+    referTimes_ = Combo(general, "cbReferTimes", {"Once", "Repeat"});
+    decimals_ = Combo(general, "cbDecimals", {"2", "3", "4", "5"});
+    form->addRow(QStringLiteral("Sampling Interval(nm)："), stepping_);
+    form->addRow(QStringLiteral("Scan Speed："), speed_);
+    referLabel_ = new QLabel(QStringLiteral("Reference Test："), general);
+    referLabel_->setObjectName(QStringLiteral("lblReferTimes"));
+    form->addRow(referLabel_, referTimes_);
+    form->addRow(QStringLiteral("Decimals："), decimals_);
+    grid->addLayout(form, 2, 0);
+
+    auto* scanBox = new QGroupBox(QStringLiteral("Scan Mode"), general);
+    scanBox->setObjectName(QStringLiteral("gbScanMode"));
+    auto* sl = new QGridLayout(scanBox);
+    scanMode_ = new QButtonGroup(scanBox);
+    const QStringList scanItems{QStringLiteral("Once"), QStringLiteral("Repeat"), QStringLiteral("Auto")};
+    for (int i = 0; i < scanItems.size(); ++i) {
+        auto* r = new QRadioButton(scanItems[i], scanBox);
+        r->setObjectName(QStringLiteral("rbScanMode%1").arg(i));
+        scanMode_->addButton(r, i);
+        sl->addWidget(r, 0, i);
+    }
+    interval_ = new QSpinBox(scanBox);
+    interval_->setObjectName(QStringLiteral("seTimeInterval"));
+    interval_->setRange(0, 1000);
+    repeat_ = new QSpinBox(scanBox);
+    repeat_->setObjectName(QStringLiteral("seRepeatTimes"));
+    repeat_->setRange(0, 99);
+    sl->addWidget(new QLabel(QStringLiteral("Time Interval(S)："), scanBox), 1, 0, 1, 2);
+    sl->addWidget(interval_, 1, 2);
+    sl->addWidget(new QLabel(QStringLiteral("Repeat Times(&n)："), scanBox), 2, 0, 1, 2);
+    sl->addWidget(repeat_, 2, 2);
+    grid->addWidget(scanBox, 2, 1);
+
+    auto* saveBox = new QGroupBox(QStringLiteral("Save Mode"), general);
+    saveBox->setObjectName(QStringLiteral("gbSaveMode"));
+    auto* svl = new QGridLayout(saveBox);
+    saveMode_ = new QButtonGroup(saveBox);
+    saveMode_->setExclusive(false);  // value 2: neither is chosen
+    const QStringList saveItems{QStringLiteral("Auto Save"), QStringLiteral("Manual")};
+    for (int i = 0; i < 2; ++i) {
+        auto* r = new QCheckBox(saveItems[i], saveBox);
+        r->setObjectName(QStringLiteral("rbSaveMode%1").arg(i));
+        saveMode_->addButton(r, i);
+        svl->addWidget(r, 0, i);
+    }
+    // One of the two at most, or none.
+    connect(saveMode_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) saveMode_->button(1 - id)->setChecked(false);
+    });
+    file_ = new QLineEdit(saveBox);
+    file_->setObjectName(QStringLiteral("edtDataFile"));
+    auto* browse = new QPushButton(QStringLiteral("......"), saveBox);
+    browse->setObjectName(QStringLiteral("btnBrowse"));
+    connect(browse, &QPushButton::clicked, this, &TFormSpectrumParam::browse);
+    svl->addWidget(new QLabel(QStringLiteral("Data File："), saveBox), 1, 0);
+    svl->addWidget(file_, 1, 1);
+    svl->addWidget(browse, 1, 2);
+    grid->addWidget(saveBox, 3, 0, 1, 2);
+
+    overlay_ = new QCheckBox(QStringLiteral("Overlay"), general);
+    overlay_->setObjectName(QStringLiteral("cbOverlay"));
+    grid->addWidget(overlay_, 4, 0);
+
+    // ---- Samples ----
+    auto* samples = new QWidget(pages_);
+    samples->setObjectName(QStringLiteral("tsSamples"));
+    pages_->addTab(samples, QStringLiteral("Samples"));
+    auto* sf = new QFormLayout(samples);
+    auto* sample = new QLineEdit(print.Sample, samples);
+    sample->setObjectName(QStringLiteral("edtSample"));
+    auto* remarks = new QLineEdit(print.Remarks, samples);
+    remarks->setObjectName(QStringLiteral("edtRemarks"));
+    sf->addRow(QStringLiteral("Sample Name:"), sample);
+    sf->addRow(QStringLiteral("Remarks:"), remarks);
+    auto* who = new QGroupBox(QStringLiteral("Mode"), samples);
+    who->setObjectName(QStringLiteral("rgSampleMode"));
+    RadioGroup(who, {QStringLiteral("Self"), QStringLiteral("Communal")})->button(0)->setChecked(true);
+    sf->addRow(who);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TFormSpectrumParam::okClicked);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    top->addWidget(buttons);
+
+    // ---- values ----
+    setDataMode(p.ResultType);
+    dataMode_->button(std::min<int>(p.ResultType, 3))->setChecked(true);
+    resultMin_->setValue(p.ResultMin);
+    resultMax_->setValue(p.ResultMax);
+    connect(dataMode_, &QButtonGroup::idClicked, this, [this](int id) {
+        setDataMode(id);
+    });
+    waveMin_->setValue(p.WaveMin / 10.0);
+    waveMax_->setValue(p.WaveMax / 10.0);
+    int stepIndex = 2;
+    for (int i = 0; i < 6; ++i)
+        if (kSteppings[i] == p.Stepping) stepIndex = i;
+    stepping_->setCurrentIndex(stepIndex);
+    speed_->setCurrentIndex(std::min<int>(p.ScanSpeed, 2));
+    referTimes_->setCurrentIndex(p.TestReferTimes == 1 ? 0 : 1);
+    const bool hideRefer = profile.TypeID == 11;
+    referLabel_->setVisible(!hideRefer);
+    referTimes_->setVisible(!hideRefer);
+    decimals_->setCurrentIndex(std::clamp<int>(p.ResultDecimal, 2, 5) - 2);
+    scanMode_->button(std::min<int>(p.ScanMode, 2))->setChecked(true);
+    interval_->setValue(p.TimeInterval);
+    repeat_->setValue(p.ReapeatTimes);
+    connect(scanMode_, &QButtonGroup::idClicked, this, [this] { scanModeChanged(); });
+    scanModeChanged();
+    if (p.SaveMode < 2) saveMode_->button(p.SaveMode)->setChecked(true);
+    file_->setText(p.SpecFileName);
+    overlay_->setChecked(p.Overlay);
+}
+
+void TFormSpectrumParam::setDataMode(int mode) {
+    struct Preset {
+        double lo, hi;
+        int decimals;
+        double step, from, to;
+    };
+    Preset s;
+    switch (mode) {
+    case dmAbs: s = {profile_.AbsMin, profile_.AbsMax, 3, 0.001, 0, 4}; break;
+    case dmTrans: s = {profile_.TMin, profile_.TMax, 1, 1, 0, 100}; break;
+    case dmEnergy: s = {profile_.EMin, profile_.EMax, 1, 0.1, 0, 10}; break;
+    default: s = {0, 999.9, 1, 0.1, 0, 999.9}; break;
+    }
+    for (QDoubleSpinBox* e : {resultMin_, resultMax_}) {
+        e->setDecimals(s.decimals);
+        e->setRange(s.lo, s.hi);
+        e->setSingleStep(s.step);
+    }
+    resultMin_->setValue(s.from);
+    resultMax_->setValue(s.to);
+}
+
+void TFormSpectrumParam::scanModeChanged() {
+    const int mode = scanMode_->checkedId();
+    interval_->setEnabled(mode != 0);
+    repeat_->setEnabled(mode == 1);
+    if (mode == 0) {
+        interval_->setValue(0);
+        repeat_->setValue(0);
+    } else {
+        if (interval_->value() == 0) interval_->setValue(initial_.TimeInterval);
+        if (repeat_->value() == 0) repeat_->setValue(initial_.ReapeatTimes);
+    }
+}
+
+void TFormSpectrumParam::browse() {
+    QString name = QFileDialog::getSaveFileName(this, QString(), file_->text(),
+                                                QStringLiteral("Spectrum scan data files (*.std)"));
+    if (name.isEmpty()) return;
+    ChangeExamFileExt(name, eftSpectrum);
+    file_->setText(name);
+}
+
+TSpectrumExamParam TFormSpectrumParam::collect() const {
+    TSpectrumExamParam p = initial_;
+    p.ResultType = static_cast<uint8_t>(std::max(0, dataMode_->checkedId()));
+    p.WaveMin = static_cast<int32_t>(waveMin_->value() * 10.0 + 1e-9);
+    p.WaveMax = static_cast<int32_t>(waveMax_->value() * 10.0 + 1e-9);
+    if (resultMax_->value() - resultMin_->value() > 0.00001) {
+        p.ResultMin = static_cast<float>(resultMin_->value());
+        p.ResultMax = resultMax_->value();
+    }
+    p.Stepping = static_cast<uint16_t>(kSteppings[std::max(0, stepping_->currentIndex())]);
+    p.ScanSpeed = static_cast<uint8_t>(std::max(0, speed_->currentIndex()));
+    if (profile_.TypeID != 11) p.TestReferTimes = referTimes_->currentIndex() == 0 ? 1 : 3;
+    p.ResultDecimal = static_cast<uint16_t>(decimals_->currentIndex() + 2);
+    p.ScanMode = static_cast<uint8_t>(std::max(0, scanMode_->checkedId()));
+    if (p.ScanMode != 0) p.TimeInterval = static_cast<uint16_t>(interval_->value());
+    if (p.ScanMode == 1) p.ReapeatTimes = static_cast<uint16_t>(repeat_->value());
+    const int save = saveMode_->checkedId();
+    p.SaveMode = static_cast<uint8_t>(save < 0 ? 2 : save);
+    p.SpecFileName = file_->text().trimmed();
+    p.Overlay = overlay_->isChecked();
+    // Cell positions follow from the model.
+    const int cells = profile_.CellCount;
+    if (profile_.TypeID == 11) p.ReferCellNo = static_cast<uint16_t>(cells + 1);
+    else if (profile_.TypeID == 40) p.ReferCellNo = static_cast<uint16_t>(cells);
+    else p.ReferCellNo = 1, p.SampleCell = 2;
+    if (p.ResultType == dmReflect) p.ReferCellNo = 5, p.SampleCell = 5;
+    return p;
+}
+
+void TFormSpectrumParam::okClicked() {
+    const TSpectrumExamParam p = collect();
+    if (p.WaveMax <= p.WaveMin) {
+        ErrorBox(this, QStringLiteral("Wavelength range setting is error!"));
+        return;
+    }
+    if (p.SaveMode == 0 && p.SpecFileName.isEmpty()) {
+        ErrorBox(this, QStringLiteral("Save Path Error!"));
+        return;
+    }
+    result_ = p;
+    accept();
+}
+
+}  // namespace absorbix

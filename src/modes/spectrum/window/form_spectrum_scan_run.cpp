@@ -1,0 +1,511 @@
+// The spectrum window's runs: Start, Stop, the repeat series, the baseline
+// of TypeID 11 and the messages of both runs.
+#include <QFileInfo>
+#include <QTimer>
+
+#include "instrument/baseline_exam.h"
+#include "instrument/dialogs/form_cell.h"
+#include "instrument/instrument_tables.h"
+#include "instrument/workstation.h"
+#include "modes/spectrum/window/form_spectrum_param.h"
+#include "modes/spectrum/window/form_spectrum_scan.h"
+#include "modes/spectrum/window/spectrum_plot.h"
+#include "modes/spectrum/window/spectrum_shared_state.h"
+#include "records/exam_file.h"
+#include "records/sys_settings.h"
+#include "shell/dialogs/form_auto_zero.h"
+#include "shell/dialogs/form_goto_lambda.h"
+#include "shell/dialogs/form_put_refer.h"
+#include "shell/dialogs/form_put_sample.h"
+#include "shell/dialogs/form_set_refer_pos.h"
+#include "shell/dialogs/form_set_sample_pos.h"
+#include "shell/dialogs/form_set_wave_length.h"
+#include "shell/dialogs/form_wait.h"
+#include "shell/language/language_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+namespace {
+
+const QString kNoBaseline = QStringLiteral("Please Perform Baseline Correction First!");
+
+bool StatusRefused(QWidget* parent, const TInstrumentRec& inst) {
+    if (inst.status() == isBusy) {
+        ErrorBox(parent, MessageText(kMsgRunning));
+        return true;
+    }
+    if (inst.status() != isReady) {
+        ErrorBox(parent, MessageText(kMsgNotReady));
+        return true;
+    }
+    return false;
+}
+
+bool GridChanged(const TSpectrumExamParam& a, const TSpectrumExamParam& b) {
+    return a.WaveMin != b.WaveMin || a.WaveMax != b.WaveMax || a.Stepping != b.Stepping ||
+           a.ResultType != b.ResultType || a.ScanSpeed != b.ScanSpeed;
+}
+
+std::vector<int> ToInts(const std::vector<int32_t>& v) { return {v.begin(), v.end()}; }
+
+}  // namespace
+
+QString TFormSpectrumScan::AutoSaveName(const TSpectrumExamParam& p, int pageNumber, bool series) {
+    QString name = p.SpecFileName;
+    if (series) name = name.left(std::max<qsizetype>(0, name.size() - 4)) + "_" + QString::number(pageNumber);
+    ChangeExamFileExt(name, eftSpectrum);
+    return name;
+}
+
+int TFormSpectrumScan::cellsScanned() const {
+    const int t = TypeId();
+    return t == 11 || t == 40 ? static_cast<int>(exam_->GetParam().SampleCells.size()) : 1;
+}
+
+bool TFormSpectrumScan::RepeatWaiting() const { return repeatTimer_->isActive(); }
+
+// ------------------------------------------------------------------- Start
+
+void TFormSpectrumScan::StartCommand() {
+    if (StatusRefused(this, Instrument())) return;
+    scanCounter_ = 1;
+    TSpectrumExamParam p = exam_->GetParam();
+    const int typeId = TypeId();
+    const int cellCount = ctx_.instrument->Profile ? ctx_.instrument->Profile->CellCount : 0;
+    if (typeId == 11) {
+        std::vector<int> offered = ToInts(p.SampleCells);
+        if (p.ResultType != dmEnergy) {
+            if (!SpectrumSharedState().BaselineExists) {
+                InformationBox(this, kNoBaseline);
+                return;
+            }
+            auto l = Tables().lock();
+            offered = Tables().SpecBaseCells;
+        }
+        TFormCell dlg(typeId, cellCount, offered, this);
+        if (RunDialog(dlg) != QDialog::Accepted) return;
+        p.SampleCells.assign(dlg.cells().begin(), dlg.cells().end());
+        if (p.ResultType != dmEnergy) {
+            // Only cells of the baseline can be scanned.
+            auto l = Tables().lock();
+            std::vector<int32_t> kept;
+            for (int32_t c : p.SampleCells)
+                if (std::find(Tables().SpecBaseCells.begin(), Tables().SpecBaseCells.end(), c) !=
+                    Tables().SpecBaseCells.end())
+                    kept.push_back(c);
+            p.SampleCells = kept;
+        }
+        if (p.SampleCells.empty()) return;
+    } else if (typeId == 40) {
+        {
+            auto l = Tables().lock();
+            referenceCells_.assign(Tables().SpecBaseCells.begin(), Tables().SpecBaseCells.end());
+        }
+        std::vector<int> preset = ToInts(referenceCells_.empty() ? p.SampleCells : referenceCells_);
+        if (referenceCells_.empty() && p.ResultType == dmReflect) preset = {4};
+        TFormCell dlg(typeId, cellCount, preset, this);
+        if (RunDialog(dlg) != QDialog::Accepted) return;
+        p.SampleCells.assign(dlg.cells().begin(), dlg.cells().end());
+        if (referenceCells_.empty()) exam_->SetForceReference(true);
+        else if (PageCount() > 0 && Page(PageCount() - 1)->Param && GridChanged(p, *Page(PageCount() - 1)->Param))
+            exam_->SetForceReference(true);
+        // A reference measured for other cells does not serve this choice.
+        if (referenceCells_ != p.SampleCells) exam_->SetForceReference(true);
+    }
+    if (!p.SampleCells.empty()) p.SampleCell = static_cast<uint16_t>(p.SampleCells.front());
+    exam_->SetParam(p);
+    exam_->SetRunOption(1);
+    if (PageCount() > 0 && Page(PageCount() - 1)->HoldsData() && !OpenPage()) return;
+    if (PageCount() == 0 && !OpenPage()) return;
+    SelectPage(PageCount() - 1);
+    if (p.Overlay) AddOverlayChannel(Current()->Caption);
+    overlayMenuEnabled_ = false;
+    runPointStart_ = 0;
+    unsaved_ = false;
+    bool ok;
+    if (exam_->ExamState == esCreated || exam_->ExamState == esStopped) {
+        ok = exam_->Start();
+    } else {
+        ok = exam_->Restart();
+    }
+    if (!ok) {
+        overlayMenuEnabled_ = true;
+        ErrorBox(this, exam_->errorText());
+    }
+}
+
+// -------------------------------------------------------------------- Stop
+
+void TFormSpectrumScan::StopCommand() {
+    const bool waiting = RepeatWaiting();
+    if (!Busy() && !waiting) return;
+    repeatTimer_->stop();
+    const bool inBaseline = TypeId() == 11 && exam_->GetParam().ResultType != dmEnergy && baseline_;
+    if (inBaseline) {
+        baseline_->Stop();
+        baseline_->Release();
+        baseline_.reset();
+        closeWaitBox();
+        auto l = Tables().lock();
+        Tables().SpecBaseCells.clear();
+    } else {
+        exam_->Stop();
+    }
+    Instrument().setStatus(isReady);
+    exam_->SetForceReference(true);
+    referenceCells_.clear();
+    closeWaitBox();
+    overlayMenuEnabled_ = true;
+    if (inBaseline || waiting) return;  // the finished scans of a series are kept
+    if (TSpectrumPage* page = Current()) page->Clear();
+    if (exam_->GetParam().Overlay && overlayPlot_->channelCount() > 1)
+        overlayPlot_->clearChannel(overlayPlot_->channelCount() - 1);
+    showStatus(QString());
+}
+
+// ---------------------------------------------------------------- messages
+
+void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
+    if (!HandleProcessingMessage(m)) {
+        switch (m.id) {
+        case WM_EXAM_POINT: onPoint(m); break;
+        case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
+        case WM_ZEROING_START:
+            if (!waitBox_) {
+                waitBox_ = new TFormAutoZero(this);
+                waitBox_->setAttribute(Qt::WA_DeleteOnClose);
+                connect(waitBox_, &QObject::destroyed, this, [this] { waitBox_ = nullptr; });
+                waitBox_->show();
+            }
+            break;
+        case WM_ASK_REFER_POS:
+        case WM_ASK_SAMPLE_POS:
+        case WM_ASK_REFERENCE:
+        case WM_ASK_SAMPLE:
+        case WM_ASK_WAVELENGTH: prompt(m, *exam_); break;
+        case WM_CELL_DONE: onCellDone(); break;
+        case WM_ZEROING_DONE: onZeroingDone(false); break;
+        case WM_EXAM_DONE: onExamDone(); break;
+        case 0x732:
+            if (!busyBox_) {
+                busyBox_ = new TFormWait(this);
+                busyBox_->setAttribute(Qt::WA_DeleteOnClose);
+                connect(busyBox_, &QObject::destroyed, this, [this] { busyBox_ = nullptr; });
+                busyBox_->show();
+            }
+            break;
+        case WM_EXAM_LINK_LOST:
+            repeatTimer_->stop();
+            closeWaitBox();
+            overlayMenuEnabled_ = true;
+            exam_->SetForceReference(true);
+            ErrorBox(this, QString::fromStdString(m.text));
+            break;
+        default: break;  // 0x719, 0x726 and the engine's steps
+        }
+    }
+    emit messageHandled(m.id);
+}
+
+void TFormSpectrumScan::handleBaselineMessage(const ExamMessage& m) {
+    switch (m.id) {
+    case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
+    case WM_ZEROING_START:
+        if (!waitBox_) {
+            waitBox_ = new TFormAutoZero(this);
+            waitBox_->setAttribute(Qt::WA_DeleteOnClose);
+            connect(waitBox_, &QObject::destroyed, this, [this] { waitBox_ = nullptr; });
+            waitBox_->show();
+        }
+        break;
+    case WM_ASK_REFER_POS:
+    case WM_ASK_SAMPLE_POS:
+    case WM_ASK_REFERENCE:
+    case WM_ASK_SAMPLE:
+    case WM_ASK_WAVELENGTH:
+        if (baseline_) prompt(m, *baseline_);
+        break;
+    case WM_ZEROING_DONE:
+    case WM_EXAM_DONE: onZeroingDone(true); break;
+    case WM_EXAM_LINK_LOST:
+        closeWaitBox();
+        if (baseline_) baseline_->Release(), baseline_.reset();
+        ErrorBox(this, QString::fromStdString(m.text));
+        break;
+    default: break;
+    }
+    emit messageHandled(m.id);
+}
+
+bool TFormSpectrumScan::prompt(const ExamMessage& m, TExam& run) {
+    std::unique_ptr<TPromptDialog> dlg;
+    switch (m.id) {
+    case WM_ASK_REFER_POS: dlg = std::make_unique<TFormSetReferPos>(this); break;
+    case WM_ASK_SAMPLE_POS: {
+        closeWaitBox();
+        bool corr;
+        {
+            auto l = Tables().lock();
+            corr = Tables().CellCorrOn;
+        }
+        const int current = run.CurrentCell.load();
+        dlg = std::make_unique<TFormSetSamplePos>(corr ? int(m.wParam) : 0, corr ? current : 0,
+                                                  corr && current == 0, this);
+        break;
+    }
+    case WM_ASK_REFERENCE: dlg = std::make_unique<TFormPutRefer>(this); break;
+    case WM_ASK_SAMPLE: closeWaitBox(); dlg = std::make_unique<TFormPutSample>(this); break;
+    case WM_ASK_WAVELENGTH: dlg = std::make_unique<TFormSetWaveLength>(int(m.wParam), this); break;
+    default: return false;
+    }
+    if (RunDialog(*dlg) == QDialog::Accepted) run.Resume();
+    return true;
+}
+
+void TFormSpectrumScan::closeWaitBox() {
+    if (waitBox_) waitBox_->close();
+    if (busyBox_) busyBox_->close();
+}
+
+void TFormSpectrumScan::onPoint(const ExamMessage& m) {
+    closeWaitBox();
+    const TSpectrumExamParam& p = exam_->GetParam();
+    const double x = m.wParam / 10.0;
+    const double y = m.lParam / 100000.0;
+    if (p.Overlay && overlayPlot_->channelCount() > 1) overlayPlot_->addPoint(overlayPlot_->channelCount() - 1, x, y);
+    if (TSpectrumPage* page = Current()) page->AddPoint(x, y, p.ResultDecimal);
+    showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(x) + "  " +
+               QString::fromLatin1(DataModeName(p.ResultType)) + ":" + TSpectrumPage::ValueText(y, p.ResultDecimal));
+}
+
+void TFormSpectrumScan::takeRunPoints() {
+    TSpectrumPage* page = Current();
+    if (!page) return;
+    TExamPointList all;
+    exam_->CopyPointsTo(all);
+    // The page's own cell: the points after those of the earlier cells, as
+    // many as the page shows.
+    const int start = std::min<int>(runPointStart_, static_cast<int>(all.size()));
+    const int count = std::min<int>(page->Plot->pointCount(TSpectrumPage::kSpectrumChannel),
+                                    static_cast<int>(all.size()) - start);
+    page->Points.assign(all.begin() + start, all.begin() + start + count);
+    runPointStart_ = start + count;
+    if (!page->Param) page->Param = exam_->GetParam();
+    page->FlushRows();
+}
+
+void TFormSpectrumScan::onCellDone() {
+    takeRunPoints();
+    const TSpectrumExamParam& p = exam_->GetParam();
+    if (p.SaveMode == 0) autoSave();  // a failed save is reported; the next cell still gets its own page
+    if (TSpectrumPage* page = OpenPage()) page->Param = p;
+}
+
+void TFormSpectrumScan::onZeroingDone(bool fromBaseline) {
+    closeWaitBox();
+    TSpectrumSharedState& shared = SpectrumSharedState();
+    if (fromBaseline) {
+        if (!baseline_) return;
+        baseline_->Release();
+        baseline_.reset();
+        Instrument().setStatus(isReady);
+        InformationBox(this, UiText(QStringLiteral("M22"), QStringLiteral("Baseline Calibration Complete!")));
+        TSpectrumExamParam p = exam_->GetParam();
+        {
+            auto l = Tables().lock();
+            p.SampleCells.assign(Tables().SpecBaseCells.begin(), Tables().SpecBaseCells.end());
+        }
+        if (!p.SampleCells.empty()) p.SampleCell = static_cast<uint16_t>(p.SampleCells.front());
+        exam_->SetParam(p);
+        shared.BaselineExists = true;
+    } else {
+        exam_->Resume();
+        auto l = Tables().lock();
+        const auto& cells = exam_->GetParam().SampleCells;
+        Tables().SpecBaseCells.assign(cells.begin(), cells.end());
+    }
+    shared.LastResultType = exam_->GetParam().ResultType;
+}
+
+void TFormSpectrumScan::onExamDone() {
+    SpectrumSharedState().LastResultType = exam_->GetParam().ResultType;
+    {
+        auto l = exam_->Data->lock();
+        exam_->Data->SavePoints();
+    }
+    takeRunPoints();
+    exam_->SetRunOption(0);
+    // The run leaves the instrument connected; it is ready for the next one.
+    if (Instrument().status() != isOffline) Instrument().setStatus(isReady);
+    const TSpectrumExamParam& p = exam_->GetParam();
+    bool go = true;
+    if (p.SaveMode == 0) go = autoSave();
+    unsaved_ = p.SaveMode != 0;
+    saveSettings();
+    exam_->SetForceReference(false);
+    if (go) repeatOrFinish();
+    if (!RepeatWaiting()) overlayMenuEnabled_ = true;
+}
+
+bool TFormSpectrumScan::autoSave() {
+    const TSpectrumExamParam& p = exam_->GetParam();
+    if (p.SaveMode != 0) return true;
+    TSpectrumPage* page = Current();
+    if (!page) return false;
+    const bool series = p.ScanMode != 0 || cellsScanned() > 1;
+    const QString name = AutoSaveName(p, currentPage_ + 1, series);
+    const TSpectrumExamParam record = page->Param ? *page->Param : p;
+    if (!exam_->SaveToFile(name, record, page->Points)) {
+        ErrorBox(this, QStringLiteral("Cannot write %1.").arg(name));
+        return false;
+    }
+    SetPageCaption(currentPage_, QFileInfo(name).completeBaseName());
+    return true;
+}
+
+void TFormSpectrumScan::repeatOrFinish() {
+    const TSpectrumExamParam& p = exam_->GetParam();
+    if (p.ScanMode == 0) {
+        InformationBox(this, QStringLiteral("Scan complete!"));
+        return;
+    }
+    exam_->SetRunOption(0);
+    if (p.ScanMode == 1) {
+        ++scanCounter_;
+        if (p.ReapeatTimes < scanCounter_) {
+            InformationBox(this, QStringLiteral("Scan complete!"));
+            return;
+        }
+    }
+    // The series holds the instrument during the wait.
+    Instrument().setStatus(isBusy);
+    overlayMenuEnabled_ = false;
+    repeatTimer_->start(p.TimeInterval * 1000);
+}
+
+void TFormSpectrumScan::nextScan() {
+    Instrument().setStatus(isReady);
+    TSpectrumPage* page = OpenPage();
+    if (!page) {
+        overlayMenuEnabled_ = true;
+        return;
+    }
+    if (exam_->GetParam().Overlay) AddOverlayChannel(page->Caption);
+    runPointStart_ = 0;
+    if (!exam_->Restart()) {
+        overlayMenuEnabled_ = true;
+        ErrorBox(this, exam_->errorText());
+    }
+}
+
+// ----------------------------------------------------------------- Baseline
+
+void TFormSpectrumScan::BaselineCommand() {
+    if (TypeId() != 11) return;
+    if (StatusRefused(this, Instrument())) return;
+    TSpectrumExamParam p = exam_->GetParam();
+    if (p.ResultType == dmEnergy) return;
+    std::vector<int> preset = ToInts(p.SampleCells);
+    if (p.ResultType == dmReflect) preset = {4};
+    TFormCell dlg(TypeId(), ctx_.instrument->Profile->CellCount, preset, this);
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    TSpectrumSharedState& shared = SpectrumSharedState();
+    shared.BaselineWaveMin = p.WaveMin;
+    shared.BaselineWaveMax = p.WaveMax;
+    shared.BaselineStepping = p.Stepping;
+    shared.BaselineExists = false;
+    {
+        auto l = Tables().lock();
+        Tables().SpecBaseCells = dlg.cells();
+        Tables().SpecBaseStart = p.WaveMin;
+        Tables().SpecBaseEnd = p.WaveMax;
+        Tables().SpecBaseStep = p.Stepping;
+    }
+    baseline_ = std::make_unique<TBaseLineExam>(ctx_.workstation->createPort(), ctx_.instrument, baselineOwner_);
+    baseline_->SetDataMode(p.ResultType);
+    baseline_->SetDisplayRange(p.ResultMin, p.ResultMax);
+    if (!baseline_->Start()) {
+        ErrorBox(this, baseline_->errorText());
+        baseline_.reset();
+    }
+}
+
+// --------------------------------------------------------------- Parameters
+
+void TFormSpectrumScan::ParamCommand() {
+    if (refuseWhenBusy()) return;
+    TPrintParam print;
+    if (ctx_.printParam) print = *ctx_.printParam;
+    TFormSpectrumParam dlg(*ctx_.instrument->Profile, exam_->GetParam(), print, this);
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    ApplyParam(dlg.param());
+}
+
+void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
+    const TSpectrumExamParam before = exam_->GetParam();
+    exam_->SetParam(p);
+    saveSettings();
+    exam_->SetRunOption(1);
+    const auto emptyReferenceCells = [] {
+        auto l = Tables().lock();
+        Tables().SpecBaseCells.clear();
+    };
+    if (PageCount() == 0) {
+        OpenPage();
+        refillMemo();
+        const TSpectrumSharedState& s = SpectrumSharedState();
+        if (TypeId() == 11 && p.ResultType != dmEnergy &&
+            (p.WaveMin != s.BaselineWaveMin || p.WaveMax != s.BaselineWaveMax || p.Stepping != s.BaselineStepping ||
+             (s.LastResultType >= 0 && p.ResultType != s.LastResultType))) {
+            InformationBox(this, kNoBaseline + " ");
+            emptyReferenceCells();
+            SpectrumSharedState().BaselineExists = false;
+        }
+        return;
+    }
+    TSpectrumPage* last = Page(PageCount() - 1);
+    const TSpectrumExamParam ref = last->Param ? *last->Param : before;
+    const auto openFresh = [&] {
+        if (last->HoldsData()) OpenPage();
+        else SelectPage(PageCount() - 1);
+        Current()->SetAxesFrom(p);
+    };
+    if (p.ResultDecimal != ref.ResultDecimal || p.TestReferTimes != ref.TestReferTimes ||
+        p.ReferCellNo != ref.ReferCellNo || p.SampleCell != ref.SampleCell || p.ScanMode != ref.ScanMode ||
+        p.SpecFileName != ref.SpecFileName || p.ReapeatTimes != ref.ReapeatTimes ||
+        p.TimeInterval != ref.TimeInterval || p.Overlay != ref.Overlay) {
+        openFresh();
+        refillMemo();
+    }
+    if (TypeId() != 11 && p.TestReferTimes != ref.TestReferTimes && p.TestReferTimes != 1) {
+        exam_->SetForceReference(true);
+        emptyReferenceCells();
+    }
+    if (GridChanged(p, ref)) {
+        openFresh();
+        exam_->SetForceReference(true);
+        emptyReferenceCells();
+        refillMemo();
+        return;
+    }
+    if (p.ResultMin != ref.ResultMin || p.ResultMax != ref.ResultMax) {
+        if (TSpectrumPage* page = Current()) {
+            if (page->Param) {
+                page->Param->ResultMin = p.ResultMin;
+                page->Param->ResultMax = p.ResultMax;
+            }
+            page->SetAxesFrom(page->Param ? *page->Param : p);
+        }
+        refillMemo();
+    }
+}
+
+// -------------------------------------------------------------- Goto Lambda
+
+void TFormSpectrumScan::GotoLambdaCommand() {
+    if (StatusRefused(this, Instrument())) return;
+    TFormGotoLambda dlg(ctx_.workstation, ctx_.instrument, this);
+    if (RunDialog(dlg) == QDialog::Accepted) Instrument().setStatus(isReady);
+}
+
+}  // namespace absorbix
