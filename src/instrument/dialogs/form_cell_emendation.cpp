@@ -22,6 +22,7 @@
 #include "shell/dialogs/form_put_sample.h"
 #include "shell/dialogs/form_set_refer_pos.h"
 #include "shell/dialogs/form_set_sample_pos.h"
+#include "shell/dialogs/instrument_ready.h"
 #include "shell/dialogs/wave_target_dialog.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
@@ -231,15 +232,7 @@ void TFormCellEmendation::okClicked() {
     const int holder = instrument_ && instrument_->Profile ? instrument_->Profile->CellCount : 0;
     param_.Cells = TCellEmendationExam::CellListFromCount(typeId, holder, cellCount_->value());
     param_.RefPos = TCellEmnParam::RefPosFor(typeId, holder);
-    const uint8_t status = instrument_ ? instrument_->status() : isOffline;
-    if (status == isBusy) {
-        ErrorBox(this, MessageText(kMsgRunning));
-        return;
-    }
-    if (status != isReady || !exam_) {
-        ErrorBox(this, MessageText(kMsgNotReady));
-        return;
-    }
+    if (!InstrumentReadyToRun(this, instrument_, exam_ != nullptr)) return;
     exam_->Param = param_;
     const bool ok = started_ ? exam_->Restart() : exam_->Start();
     started_ = true;

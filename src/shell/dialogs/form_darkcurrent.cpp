@@ -15,6 +15,7 @@
 #include "instrument/workstation.h"
 #include "shell/dialogs/dialog_buttons.h"
 #include "shell/dialogs/form_set_black_back.h"
+#include "shell/dialogs/instrument_ready.h"
 #include "shell/dialogs/wave_target_dialog.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
@@ -89,17 +90,7 @@ void TFormDarkcurrent::okClicked() {
         ErrorBox(this, MessageText(kMsgRunning));
         return;
     }
-    const uint8_t status = instrument_ ? instrument_->status() : isOffline;
-    if (status == isBusy) {
-        ErrorBox(this, MessageText(kMsgRunning));
-        return;
-    }
-    if (status != isReady) {
-        // Starting the run without a ready instrument would leave it waiting
-        // for answers that never come.
-        ErrorBox(this, MessageText(kMsgNotReady));
-        return;
-    }
+    if (!InstrumentReadyToRun(this, instrument_)) return;
     if (!ws_) return;
     const int tenths = TenthsOfNm(wave_->value());
     memo_->appendPlainText(QStringLiteral("波长：") + QString::number(wave_->value(), 'f', 1));

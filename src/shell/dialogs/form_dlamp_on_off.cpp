@@ -12,6 +12,7 @@
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
 #include "shell/dialogs/dialog_buttons.h"
+#include "shell/dialogs/instrument_ready.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
@@ -88,15 +89,7 @@ void TFormDLampOnOff::okClicked() {
         auto lock = Tables().lock();
         Tables().LampQuery = 0;
     }
-    const uint8_t status = instrument_ ? instrument_->status() : isOffline;
-    if (status == isBusy) {
-        ErrorBox(this, MessageText(kMsgRunning));
-        return;
-    }
-    if (status != isReady) {
-        ErrorBox(this, MessageText(kMsgNotReady));
-        return;
-    }
+    if (!InstrumentReadyToRun(this, instrument_)) return;
     {
         auto lock = Tables().lock();
         if (on_->isChecked()) {

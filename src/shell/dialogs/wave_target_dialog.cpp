@@ -9,6 +9,7 @@
 
 #include "instrument/workstation.h"
 #include "shell/dialogs/dialog_buttons.h"
+#include "shell/dialogs/instrument_ready.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
@@ -61,15 +62,7 @@ std::shared_ptr<SerialPort> TWaveTargetDialog::makePort(Workstation* ws) {
 }
 
 void TWaveTargetDialog::okClicked() {
-    const uint8_t status = instrument_ ? instrument_->status() : isOffline;
-    if (status == isBusy) {
-        ErrorBox(this, MessageText(kMsgRunning));
-        return;
-    }
-    if (status != isReady || !run_) {
-        ErrorBox(this, MessageText(kMsgNotReady));
-        return;
-    }
+    if (!InstrumentReadyToRun(this, instrument_, static_cast<bool>(run_))) return;
     setTarget(TenthsOfNm(wave_->value()));
     const bool ok = started_ ? run_.exam()->Restart() : run_.exam()->Start();
     started_ = true;
