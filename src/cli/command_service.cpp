@@ -54,11 +54,8 @@ int OpenSession(CliContext& ctx, Session& s) {
     s.inst = ctx.requireInstrument();
     if (!s.inst) return kExitCannotRun;
     if (int rc = EnsureReady(ctx, *s.inst); rc != kExitOk) return rc;
-    s.port = ctx.ws.createPort();
-    if (!s.port) {
-        PrintError(QStringLiteral("Cannot create serial port %1.").arg(ctx.ws.portName()));
-        return kExitCannotRun;
-    }
+    s.port = CreatePortOrReport(ctx);
+    if (!s.port) return kExitCannotRun;
     return kExitOk;
 }
 
@@ -189,35 +186,41 @@ int RunLamp(CliContext& ctx, const QStringList& argsIn) {
 
 // ------------------------------------------------------ goto, changeover
 
-int RunGoto(CliContext& ctx, const QStringList& args) {
+// The one wavelength argument, in the instrument's range, and the session
+// opened; an exit code, `tenths` set when it is kExitOk.
+int OpenSessionAt(CliContext& ctx, const QStringList& args, Session& s, int& tenths) {
     if (args.size() != 1) return kExitUsage;
-    const auto tenths = ParseTenthsNm(args.first());
-    if (!tenths) return kExitUsage;
-    Session s;
+    const auto wave = ParseTenthsNm(args.first());
+    if (!wave) return kExitUsage;
     if (int rc = OpenSession(ctx, s); rc != kExitOk) return rc;
-    if (!InProfileRange(*s.inst, *tenths)) return kExitUsage;
+    if (!InProfileRange(*s.inst, *wave)) return kExitUsage;
+    tenths = *wave;
+    return kExitOk;
+}
+
+int RunGoto(CliContext& ctx, const QStringList& args) {
+    Session s;
+    int tenths = 0;
+    if (int rc = OpenSessionAt(ctx, args, s, tenths); rc != kExitOk) return rc;
     RecordingOwner owner;
     TGotoLambdaExam exam(s.port, s.inst, &owner);
-    exam.WaveLength = *tenths;
+    exam.WaveLength = tenths;
     PromptResponder prompts(true);
     const int rc = RunWithPrompts(
         exam, owner, prompts, [&] { return exam.Start(); },
         [&](const ExamMessage& m) { return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue; });
     exam.Release();
-    if (rc == kExitOk) PrintOut(QStringLiteral("Wavelength: %1 nm").arg(NmText(*tenths)));
+    if (rc == kExitOk) PrintOut(QStringLiteral("Wavelength: %1 nm").arg(NmText(tenths)));
     return rc;
 }
 
 int RunChangeover(CliContext& ctx, const QStringList& args) {
-    if (args.size() != 1) return kExitUsage;
-    const auto tenths = ParseTenthsNm(args.first());
-    if (!tenths) return kExitUsage;
     Session s;
-    if (int rc = OpenSession(ctx, s); rc != kExitOk) return rc;
-    if (!InProfileRange(*s.inst, *tenths)) return kExitUsage;
+    int tenths = 0;
+    if (int rc = OpenSessionAt(ctx, args, s, tenths); rc != kExitOk) return rc;
     RecordingOwner owner;
     TLampChangeoverWLExam exam(s.port, s.inst, &owner);
-    exam.ChangeoverWave = *tenths;
+    exam.ChangeoverWave = tenths;
     PromptResponder prompts(true);
     bool accepted = false;
     const int rc = RunWithPrompts(
@@ -232,7 +235,7 @@ int RunChangeover(CliContext& ctx, const QStringList& args) {
         PrintError(QStringLiteral("The instrument did not confirm the change-over wavelength."));
         return kExitFailure;
     }
-    PrintOut(QStringLiteral("Lamp change-over wavelength: %1 nm").arg(NmText(*tenths)));
+    PrintOut(QStringLiteral("Lamp change-over wavelength: %1 nm").arg(NmText(tenths)));
     return kExitOk;
 }
 

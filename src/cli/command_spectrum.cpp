@@ -189,11 +189,8 @@ int RunScan(CliContext& ctx, const QStringList& args) {
     TSysSettings settings(QDir(home).absolutePath());
     settings.Load();
 
-    auto port = ctx.ws.createPort();
-    if (!port) {
-        PrintError(QStringLiteral("Cannot create serial port %1.").arg(ctx.ws.portName()));
-        return kExitCannotRun;
-    }
+    auto port = CreatePortOrReport(ctx);
+    if (!port) return kExitCannotRun;
     RecordingOwner owner;
     TSpectrumExam exam(port, inst, &owner, QDir(home).absolutePath());
     // Stored parameters when there are any, overridden by the options.

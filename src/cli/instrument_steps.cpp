@@ -16,13 +16,16 @@ static int ExitFor(RunEnd end) {
     return kExitFailure;
 }
 
+std::shared_ptr<SerialPort> CreatePortOrReport(CliContext& ctx) {
+    auto port = ctx.ws.createPort();
+    if (!port) PrintError(QStringLiteral("Cannot create serial port %1.").arg(ctx.ws.portName()));
+    return port;
+}
+
 int Connect(CliContext& ctx, TInstrumentRec& inst, bool quiet) {
     if (inst.status() != isOffline) return kExitOk;
-    auto port = ctx.ws.createPort();
-    if (!port) {
-        PrintError(QStringLiteral("Cannot create serial port %1.").arg(ctx.ws.portName()));
-        return kExitCannotRun;
-    }
+    auto port = CreatePortOrReport(ctx);
+    if (!port) return kExitCannotRun;
     RecordingOwner owner;
     // The record is shared with the run; the caller keeps ownership.
     std::shared_ptr<TInstrumentRec> rec(std::shared_ptr<TInstrumentRec>{}, &inst);
@@ -44,11 +47,8 @@ int Initialize(CliContext& ctx, TInstrumentRec& inst, bool quiet) {
         if (!quiet) PrintOut(QStringLiteral("Initialization success!"));
         return kExitOk;
     }
-    auto port = ctx.ws.createPort();
-    if (!port) {
-        PrintError(QStringLiteral("Cannot create serial port %1.").arg(ctx.ws.portName()));
-        return kExitCannotRun;
-    }
+    auto port = CreatePortOrReport(ctx);
+    if (!port) return kExitCannotRun;
     RecordingOwner owner;
     std::shared_ptr<TInstrumentRec> rec(std::shared_ptr<TInstrumentRec>{}, &inst);
     TSelfTestExam exam(port, rec, &owner);

@@ -6,6 +6,9 @@
 
 namespace absorbix::cli {
 
+// The program's serial port, or null after printing "Cannot create serial
+// port <name>.".
+std::shared_ptr<SerialPort> CreatePortOrReport(CliContext& ctx);
 // Connects when the instrument is offline. Prints "Connect success!".
 // Returns an exit code (kExitOk on success).
 int Connect(CliContext& ctx, TInstrumentRec& inst, bool quiet = false);
