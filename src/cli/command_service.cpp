@@ -91,13 +91,7 @@ int RunWithPrompts(TExam& exam, RecordingOwner& owner, PromptResponder& prompts,
         }
         return kExitFailure;
     }
-    switch (end) {
-        case RunEnd::Handled: return kExitOk;
-        case RunEnd::Interrupted: return kExitInterrupted;
-        case RunEnd::StartFailed: return kExitCannotRun;
-        case RunEnd::LinkLost: return kExitFailure;
-    }
-    return kExitFailure;
+    return ExitFor(end);
 }
 
 // ------------------------------------------------------------------ lamp

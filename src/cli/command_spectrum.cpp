@@ -97,16 +97,6 @@ void PresetDisplayRange(TSpectrumExamParam& p) {
     }
 }
 
-int ExitFor(RunEnd end) {
-    switch (end) {
-    case RunEnd::Handled: return kExitOk;
-    case RunEnd::Interrupted: return kExitInterrupted;
-    case RunEnd::StartFailed: return kExitCannotRun;
-    case RunEnd::LinkLost: return kExitFailure;
-    }
-    return kExitFailure;
-}
-
 // A file name of a series: name_N.std, as the automatic save names pages.
 QString SeriesName(const QString& name, int number, bool series) {
     if (!series) return name;

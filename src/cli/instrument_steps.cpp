@@ -6,16 +6,6 @@
 
 namespace absorbix::cli {
 
-static int ExitFor(RunEnd end) {
-    switch (end) {
-    case RunEnd::Handled: return kExitOk;
-    case RunEnd::Interrupted: return kExitInterrupted;
-    case RunEnd::StartFailed: return kExitCannotRun;
-    case RunEnd::LinkLost: return kExitFailure;
-    }
-    return kExitFailure;
-}
-
 std::shared_ptr<SerialPort> CreatePortOrReport(CliContext& ctx) {
     auto port = ctx.ws.createPort();
     if (!port) PrintError(QStringLiteral("Cannot create serial port %1.").arg(ctx.ws.portName()));

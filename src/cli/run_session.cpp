@@ -27,4 +27,14 @@ RunEnd RunExam(TExam& exam, RecordingOwner& owner, const std::function<bool()>& 
     }
 }
 
+int ExitFor(RunEnd end) {
+    switch (end) {
+    case RunEnd::Handled: return kExitOk;
+    case RunEnd::Interrupted: return kExitInterrupted;
+    case RunEnd::StartFailed: return kExitCannotRun;
+    case RunEnd::LinkLost: return kExitFailure;
+    }
+    return kExitFailure;
+}
+
 }  // namespace absorbix::cli

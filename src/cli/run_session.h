@@ -20,4 +20,7 @@ enum class Next { Continue, Done };
 RunEnd RunExam(TExam& exam, RecordingOwner& owner, const std::function<bool()>& start,
                const std::function<Next(const ExamMessage&)>& handle);
 
+// The exit code of a run that ended so.
+int ExitFor(RunEnd end);
+
 }  // namespace absorbix::cli
