@@ -7,6 +7,21 @@
 
 namespace absorbix {
 
+namespace {
+
+// Applies a conversion of the exam data to every value, in single precision
+// as the data keeps its points.
+void ApplyInSingle(std::vector<double>& values, const TSpectrumExamData& data,
+                   bool (TSpectrumExamData::*convert)(float&) const) {
+    for (double& x : values) {
+        float f = static_cast<float>(x);
+        (data.*convert)(f);
+        x = f;
+    }
+}
+
+}  // namespace
+
 TSpectrumExam::TSpectrumExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument,
                              ExamOwner* owner, const QString& programFolder)
     : TExam(std::move(port), std::move(instrument), owner), programFolder_(programFolder) {
@@ -249,11 +264,7 @@ TConversionResult TSpectrumExam::ConvertAbsT(const TSpectrumExamParam& param, co
 TConversionResult TSpectrumExam::ConvertLog(const TSpectrumExamParam& param, const TExamPointList& points,
                                             TExamPointList& target) {
     std::vector<double> v = DisplayValues(param, points);
-    for (double& x : v) {
-        float f = static_cast<float>(x);
-        SpectrumData().LogOf(f);
-        x = f;
-    }
+    ApplyInSingle(v, SpectrumData(), &TSpectrumExamData::LogOf);
     StoreAndPost(param, points, target, v);
     post(WM_TRANSFORM_DONE);
     return TConversionResult::Done;
@@ -262,11 +273,7 @@ TConversionResult TSpectrumExam::ConvertLog(const TSpectrumExamParam& param, con
 TConversionResult TSpectrumExam::ConvertReciprocal(const TSpectrumExamParam& param, const TExamPointList& points,
                                                    TExamPointList& target) {
     std::vector<double> v = DisplayValues(param, points);
-    for (double& x : v) {
-        float f = static_cast<float>(x);
-        SpectrumData().ReciprocalOf(f);
-        x = f;
-    }
+    ApplyInSingle(v, SpectrumData(), &TSpectrumExamData::ReciprocalOf);
     StoreAndPost(param, points, target, v);
     post(WM_TRANSFORM_DONE);
     return TConversionResult::Done;
