@@ -325,8 +325,10 @@ Entry<TDNAProtParam> DNAProtFormulas() {
     return {[](const IniFile& ini, const std::string& s, P& p) {
                 p.Formulas.clear();
                 const int n = ReadCount(ini, s, "FormulaCount", 0);
-                for (int i = 0; i < n; ++i)
-                    p.Formulas.push_back(TDNAProtConcFormula{ini.readString(s, Key("Formula", i, "Content"), NoneText(i))});
+                for (int i = 0; i < n; ++i) {
+                    const QString content = ini.readString(s, Key("Formula", i, "Content"), NoneText(i));
+                    p.Formulas.push_back(TDNAProtConcFormula{content});
+                }
             },
             [](IniFile& ini, const std::string& s, const P& p) {
                 ini.writeInt(s, "FormulaCount", static_cast<long>(p.Formulas.size()));
