@@ -1,0 +1,401 @@
+// The spectrum window against the emulator: scans onto pages, stop, repeat
+// series with automatic save, overlay channels, the baseline of TypeID 11,
+// cells split into pages, the parameter dialog's refusals, save and load.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+
+#include "emulator/emulator.h"
+#include "instrument/connect_exam.h"
+#include "instrument/dialogs/form_cell.h"
+#include "instrument/instrument_tables.h"
+#include "instrument/qt_exam_owner.h"
+#include "instrument/workstation.h"
+#include "modes/spectrum/window/form_spectrum_param.h"
+#include "modes/spectrum/window/form_spectrum_scan.h"
+#include "modes/spectrum/window/spectrum_plot.h"
+#include "modes/spectrum/window/spectrum_shared_state.h"
+#include "records/ini_file.h"
+#include "records/print_param.h"
+#include "records/sys_settings.h"
+#include "shell/message_box.h"
+#include "shell/widgets/results_grid.h"
+
+namespace absorbix {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+int RecordedCount(const QString& text) {
+    int n = 0;
+    for (const RecordedMessage& m : RecordedMessages()) n += m.text == text;
+    return n;
+}
+
+const QString kComplete = QStringLiteral("Scan complete!");
+
+class SpectrumWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxRecording(true);
+        ClearRecordedMessages();
+        Tables().reset();
+        SpectrumSharedState().Reset();
+        sim::Emulator::process().reset();
+        // Prompts are answered with OK; the cell dialog keeps its preset.
+        TFormSpectrumScan::SetDialogRunner([](QDialog& d) {
+            if (auto* cell = qobject_cast<TFormCell*>(&d)) {
+                cell->okClicked();
+                return cell->result();
+            }
+            return int(QDialog::Accepted);
+        });
+    }
+    void TearDown() override {
+        window_.reset();
+        TFormSpectrumScan::SetDialogRunner({});
+        ClearRecordedMessages();
+        SetMessageBoxRecording(false);
+        Tables().reset();
+        SpectrumSharedState().Reset();
+    }
+
+    // A program folder with one instrument of `typeId` on the emulator,
+    // connected and ready.
+    void Open(int typeId, const QString& port = QStringLiteral("sim")) {
+        ASSERT_TRUE(tmp_.isValid());
+        home_ = tmp_.filePath("home");
+        QDir().mkpath(home_ + "/Instrument Settings");
+        IniFile profile;
+        profile.writeInt("General", "TypeID", typeId);
+        profile.writeString("General", "Name", "Model");
+        profile.writeInt("Cell", "CellCount", 6);
+        profile.writeInt("WaveRange", "Min", 190);
+        profile.writeInt("WaveRange", "Max", 1100);
+        ASSERT_TRUE(profile.save(home_ + "/Instrument Settings/model.ini"));
+        IniFile settings;
+        settings.writeString("Settings", "Port", port);
+        settings.writeInt("Instrument", "Count", 1);
+        settings.writeInt("Instrument", "Instrument0SN", 1234);
+        settings.writeInt("Instrument", "Instrument0TypeID", typeId);
+        ASSERT_TRUE(settings.save(home_ + "/Settings.ini"));
+        ASSERT_TRUE(ws_.load(home_)) << ws_.error().toStdString();
+        ws_.setPortName(port);
+        ASSERT_TRUE(ws_.current());
+        QtExamOwner owner;
+        bool connected = false;
+        QObject::connect(&owner, &QtExamOwner::examMessage,
+                         [&](const ExamMessage& m) { connected |= m.id == WM_EXAM_CONNECTED; });
+        TConnectExam connect(ws_.createPort(), ws_.current(), &owner);
+        ASSERT_TRUE(connect.Start());
+        ASSERT_TRUE(WaitFor([&] { return connected; }));
+        connect.Release();
+        ws_.current()->setStatus(isReady);
+        sys_ = std::make_unique<TSysSettings>(home_);
+        sys_->Load();
+        window_ = MakeWindow();
+    }
+
+    std::unique_ptr<TFormSpectrumScan> MakeWindow() {
+        ModeWindowContext ctx;
+        ctx.workstation = &ws_;
+        ctx.settings = sys_.get();
+        ctx.instrument = ws_.current();
+        ctx.printParam = &print_;
+        auto w = std::make_unique<TFormSpectrumScan>(ctx);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return w;
+    }
+
+    // 400 .. 420 nm at 1 nm: 21 points.
+    TSpectrumExamParam SmallScan() const {
+        TSpectrumExamParam p = window_->Exam().GetParam();
+        p.WaveMin = 4000;
+        p.WaveMax = 4200;
+        p.Stepping = 10;
+        p.ResultMin = 0;
+        p.ResultMax = 4;
+        return p;
+    }
+
+    bool WaitComplete(int count = 1) {
+        return WaitFor([&] { return RecordedCount(kComplete) >= count; });
+    }
+
+    QTemporaryDir tmp_;
+    QString home_;
+    Workstation ws_;
+    std::unique_ptr<TSysSettings> sys_;
+    TPrintParam print_;
+    std::unique_ptr<TFormSpectrumScan> window_;
+};
+
+TEST_F(SpectrumWindowTest, ScanFillsOnePageWithRowsPlotAndStatus) {
+    Open(10);
+    window_->ApplyParam(SmallScan());
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    ASSERT_EQ(window_->PageCount(), 1);
+    TSpectrumPage* page = window_->Page(0);
+    page->FlushRows();
+    EXPECT_EQ(page->RowCount(), 21);
+    EXPECT_EQ(page->Plot->pointCount(0), 21);
+    EXPECT_EQ(page->Points.size(), 21u);
+    ASSERT_TRUE(page->Param.has_value());
+    EXPECT_EQ(page->Param->WaveMin, 4000);
+    EXPECT_EQ(page->Table->cellText(2, 0), "1");
+    EXPECT_EQ(page->Table->cellText(2, 1), "400.00");
+    EXPECT_EQ(page->Table->cellText(22, 1), "420.00");
+    // The value column carries ResultDecimal (3) decimals and matches the plot.
+    const double last = page->Plot->channel(0)->data()->at(20)->value;
+    EXPECT_EQ(page->Table->cellText(22, 2), QString::number(last, 'f', 3));
+    EXPECT_EQ(window_->StatusText(), "WL(nm):420.00  Abs:" + QString::number(last, 'f', 3));
+    EXPECT_EQ(window_->Instrument().status(), isReady);
+    EXPECT_EQ(window_->GraphPages()->tabText(1), "Data1");
+    // A second Start opens a new page, the first keeps its data.
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete(2));
+    EXPECT_EQ(window_->PageCount(), 2);
+    EXPECT_EQ(window_->Page(0)->RowCount(), 21);
+    window_->Page(1)->FlushRows();
+    EXPECT_EQ(window_->Page(1)->RowCount(), 21);
+}
+
+TEST_F(SpectrumWindowTest, StatusGatesStartAndStopClearsThePage) {
+    Open(10, QStringLiteral("sim:timing=wire"));
+    window_->ApplyParam([&] {
+        TSpectrumExamParam p = SmallScan();
+        p.WaveMax = 6000;  // long enough to stop in the middle
+        return p;
+    }());
+    window_->Instrument().setStatus(isConnected);
+    window_->StartCommand();
+    EXPECT_EQ(LastRecordedMessage(), "The instrument is NOT ready!");
+    window_->Instrument().setStatus(isReady);
+    window_->StartCommand();
+    ASSERT_TRUE(WaitFor([&] { return window_->Page(0)->RowCount() >= 3; }));
+    window_->StartCommand();
+    EXPECT_EQ(LastRecordedMessage(), "The instrument is running!");
+    // Commands on data are refused silently while the scan runs.
+    window_->SaveCommand();
+    EXPECT_EQ(LastRecordedMessage(), "The instrument is running!");
+    window_->StopCommand();
+    EXPECT_EQ(window_->Instrument().status(), isReady);
+    QApplication::processEvents();
+    EXPECT_EQ(window_->Page(0)->RowCount(), 0);
+    EXPECT_EQ(window_->Page(0)->Plot->pointCount(0), 0);
+    EXPECT_TRUE(window_->Exam().ForceReference);
+    EXPECT_EQ(RecordedCount(kComplete), 0);
+}
+
+TEST_F(SpectrumWindowTest, RepeatSeriesSavesEveryScanUnderItsOwnName) {
+    Open(10);
+    TSpectrumExamParam p = SmallScan();
+    p.ScanMode = 1;
+    p.ReapeatTimes = 3;
+    p.TimeInterval = 0;
+    p.SaveMode = 0;
+    p.Overlay = true;
+    p.SpecFileName = tmp_.filePath("run.std");
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_EQ(RecordedCount(kComplete), 1);
+    EXPECT_EQ(window_->ScanCounter(), 4);
+    ASSERT_EQ(window_->PageCount(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = tmp_.filePath(QStringLiteral("run_%1.std").arg(i));
+        EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
+        EXPECT_EQ(window_->Page(i - 1)->Caption, QStringLiteral("run_%1").arg(i));
+        EXPECT_EQ(window_->Page(i - 1)->RowCount(), 21);
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp_.filePath("run.std")));
+    // One overlay channel per scan after channel 0, each with the scan's points.
+    ASSERT_EQ(window_->OverlayPlot()->channelCount(), 4);
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(window_->OverlayPlot()->pointCount(c), 21);
+    EXPECT_EQ(window_->OverlayPlot()->channel(2)->name(), "Data2");
+}
+
+TEST_F(SpectrumWindowTest, StopDuringTheRepeatWaitEndsTheSeriesAndKeepsTheScan) {
+    Open(10);
+    TSpectrumExamParam p = SmallScan();
+    p.ScanMode = 1;
+    p.ReapeatTimes = 5;
+    p.TimeInterval = 30;
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    ASSERT_TRUE(WaitFor([&] { return window_->RepeatWaiting(); }));
+    // The window stays live during the wait; Stop ends the series.
+    window_->StopCommand();
+    EXPECT_FALSE(window_->RepeatWaiting());
+    EXPECT_EQ(window_->Instrument().status(), isReady);
+    EXPECT_EQ(window_->PageCount(), 1);
+    EXPECT_EQ(window_->Page(0)->RowCount(), 21);
+}
+
+TEST_F(SpectrumWindowTest, TypeElevenNeedsABaselineThenScansItsCells) {
+    Open(11);
+    TSpectrumExamParam p = SmallScan();
+    p.SampleCells = {1, 2};
+    window_->ApplyParam(p);
+    ClearRecordedMessages();
+    window_->StartCommand();
+    EXPECT_EQ(LastRecordedMessage(), "Please Perform Baseline Correction First!");
+    EXPECT_EQ(window_->Exam().ExamState, esCreated);
+    EXPECT_EQ(window_->Page(0)->RowCount(), 0);
+
+    window_->BaselineCommand();
+    ASSERT_TRUE(WaitFor([] { return RecordedCount("Baseline Calibration Complete!") == 1; }));
+    EXPECT_TRUE(SpectrumSharedState().BaselineExists);
+    EXPECT_EQ(window_->Instrument().status(), isReady);
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    // Two cells: the points are split at the cell boundary, one page each.
+    ASSERT_EQ(window_->PageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        window_->Page(i)->FlushRows();
+        EXPECT_EQ(window_->Page(i)->RowCount(), 21) << i;
+        EXPECT_EQ(window_->Page(i)->Points.size(), 21u) << i;
+        EXPECT_EQ(window_->Page(i)->Points.front().X, 4000) << i;
+    }
+}
+
+TEST_F(SpectrumWindowTest, TypeFortyScansEveryCellOnItsOwnPageAndSavesThemApart) {
+    Open(40);
+    TSpectrumExamParam p = SmallScan();
+    p.SampleCells = {2, 1};
+    p.SaveMode = 0;
+    p.SpecFileName = tmp_.filePath("cells.std");
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    ASSERT_EQ(window_->PageCount(), 2);
+    EXPECT_TRUE(QFileInfo::exists(tmp_.filePath("cells_1.std")));
+    EXPECT_TRUE(QFileInfo::exists(tmp_.filePath("cells_2.std")));
+    EXPECT_EQ(window_->Page(0)->RowCount(), 21);
+    EXPECT_EQ(window_->Page(1)->RowCount(), 21);
+    // The reference of these cells is kept for the next scan.
+    auto l = Tables().lock();
+    EXPECT_EQ(Tables().SpecBaseCells, (std::vector<int>{2, 1}));
+}
+
+TEST_F(SpectrumWindowTest, SavedPageLoadsBackIntoAnEqualPage) {
+    Open(10);
+    window_->ApplyParam(SmallScan());
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    const QString file = tmp_.filePath("one");
+    ASSERT_TRUE(window_->SavePageTo(file));
+    EXPECT_EQ(window_->Page(0)->Caption, "one");
+    TSpectrumPage* saved = window_->Page(0);
+
+    auto other = MakeWindow();
+    ASSERT_TRUE(other->LoadFile(file + ".std"));
+    ASSERT_TRUE(WaitFor([&] { return other->PageCount() == 1 && other->Page(0)->RowCount() == 21; }));
+    TSpectrumPage* loaded = other->Page(0);
+    loaded->FlushRows();
+    EXPECT_EQ(loaded->Caption, "one");
+    EXPECT_EQ(loaded->Points, saved->Points);
+    for (int r = 2; r < 23; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(loaded->Table->cellText(r, c), saved->Table->cellText(r, c));
+    EXPECT_TRUE(other->MemoText().contains("WaveLength Range(nm):400 - 420"));
+
+    // Saving needs a spectrum page.
+    window_->GraphPages()->setCurrentIndex(0);
+    EXPECT_FALSE(window_->SavePageTo(file));
+    EXPECT_EQ(LastRecordedMessage(), "Please select a spectrum !");
+}
+
+TEST_F(SpectrumWindowTest, ParameterChangesOpenPagesOnlyWhenTheGridChanges) {
+    Open(10);
+    window_->ApplyParam(SmallScan());
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    window_->Exam().SetForceReference(false);
+    TSpectrumExamParam p = SmallScan();
+    p.ResultMax = 2;
+    window_->ApplyParam(p);
+    EXPECT_EQ(window_->PageCount(), 1);
+    EXPECT_DOUBLE_EQ(window_->Page(0)->Plot->yAxis->range().upper, 2.0);
+    EXPECT_FALSE(window_->Exam().ForceReference);
+    p.Stepping = 20;
+    window_->ApplyParam(p);
+    EXPECT_EQ(window_->PageCount(), 2);
+    EXPECT_TRUE(window_->Exam().ForceReference);
+}
+
+TEST_F(SpectrumWindowTest, ParameterDialogRefusesBadEntries) {
+    Open(10);
+    TInstrumentTypeParameter profile = *ws_.current()->Profile;
+    struct Case {
+        double from, to;
+        int save;  // 0 auto save, 1 manual
+        QString file;
+        const char* refusal;  // null: accepted
+    } cases[] = {
+        {500, 500, 1, "", "Wavelength range setting is error!"},
+        {600, 500, 1, "", "Wavelength range setting is error!"},
+        {400, 500, 0, "", "Save Path Error!"},
+        {400, 500, 0, "/tmp/x.std", nullptr},
+        {400, 500, 1, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        ClearRecordedMessages();
+        TFormSpectrumParam dlg(profile, SmallScan(), print_);
+        dlg.waveMin()->setValue(c.from);
+        dlg.waveMax()->setValue(c.to);
+        dlg.saveMode()->button(c.save)->setChecked(true);
+        dlg.fileName()->setText(c.file);
+        dlg.okClicked();
+        if (c.refusal) {
+            EXPECT_EQ(LastRecordedMessage(), c.refusal) << c.from << " " << c.to;
+            EXPECT_NE(dlg.result(), QDialog::Accepted);
+        } else {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted) << LastRecordedMessage().toStdString();
+            EXPECT_EQ(dlg.param().WaveMin, int(c.from * 10));
+            EXPECT_EQ(dlg.param().SaveMode, c.save);
+        }
+    }
+    // Choosing a data mode presets the display range; a collapsed range
+    // keeps the record's.
+    TFormSpectrumParam dlg(profile, SmallScan(), print_);
+    dlg.setDataMode(dmTrans);
+    EXPECT_DOUBLE_EQ(dlg.resultMax()->value(), 100.0);
+    dlg.resultMax()->setValue(dlg.resultMin()->value());
+    const TSpectrumExamParam p = dlg.collect();
+    EXPECT_FLOAT_EQ(p.ResultMin, 0.0f);
+    EXPECT_DOUBLE_EQ(p.ResultMax, 4.0);
+    EXPECT_EQ(p.ReferCellNo, 1);
+    EXPECT_EQ(p.SampleCell, 2);
+}
+
+TEST(SpectrumWindowNames, AutoSaveNamesOfASeries) {
+    TSpectrumExamParam p;
+    p.SpecFileName = "/d/run.std";
+    EXPECT_EQ(TFormSpectrumScan::AutoSaveName(p, 2, true), "/d/run_2.std");
+    EXPECT_EQ(TFormSpectrumScan::AutoSaveName(p, 2, false), "/d/run.std");
+    p.SpecFileName = "/d/run.txt";
+    EXPECT_EQ(TFormSpectrumScan::AutoSaveName(p, 1, false), "/d/run.std");
+}
+
+}  // namespace
+}  // namespace absorbix
