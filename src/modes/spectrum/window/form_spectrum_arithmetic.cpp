@@ -1,0 +1,63 @@
+#include "modes/spectrum/window/form_spectrum_arithmetic.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "modes/spectrum/window/spectrum_arithmetic.h"
+#include "shell/language/language_file.h"
+#include "shell/message_box.h"
+
+namespace absorbix {
+
+TFormSpectrumArithmetic::TFormSpectrumArithmetic(const QStringList& captions,
+                                                 const std::vector<std::optional<TSpectrumExamParam>>& params,
+                                                 QWidget* parent)
+    : LanguageDialog(parent), params_(params) {
+    setObjectName(QStringLiteral("FormSpectrumArithmetic"));
+    setWindowTitle(QStringLiteral("Spectrum Arithmetic"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    first_ = new QComboBox(this);
+    first_->setObjectName(QStringLiteral("cbSpectrum1"));
+    second_ = new QComboBox(this);
+    second_->setObjectName(QStringLiteral("cbSpectrum2"));
+    op_ = new QComboBox(this);
+    op_->setObjectName(QStringLiteral("cbArithmetic"));
+    for (QComboBox* c : {first_, second_}) {
+        c->addItems(captions);
+        c->setMinimumWidth(180);
+    }
+    for (int i = 0; i < 4; ++i) op_->addItem(TSpectrumArithmetic::OperatorText(i));
+    first_->setCurrentIndex(captions.size() - 1);
+    second_->setCurrentIndex(0);
+    op_->setCurrentIndex(0);
+    form->addRow(QStringLiteral("Spectrum 1："), first_);
+    form->addRow(QStringLiteral("Spectrum 2："), second_);
+    form->addRow(QStringLiteral("Arithmetic："), op_);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
+            &TFormSpectrumArithmetic::okClicked);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+int TFormSpectrumArithmetic::first() const { return first_->currentIndex(); }
+int TFormSpectrumArithmetic::second() const { return second_->currentIndex(); }
+int TFormSpectrumArithmetic::op() const { return op_->currentIndex(); }
+
+void TFormSpectrumArithmetic::okClicked() {
+    const int a = first(), b = second();
+    const bool known = a >= 0 && b >= 0 && a < int(params_.size()) && b < int(params_.size()) && params_[a] &&
+                       params_[b];
+    if (!known || !TSpectrumArithmetic::Matching(*params_[a], *params_[b])) {
+        InformationBox(this, UiText(QStringLiteral("M19"), QStringLiteral("Parameters are not matching")));
+        return;
+    }
+    accept();
+}
+
+}  // namespace absorbix

@@ -1,0 +1,41 @@
+#pragma once
+// The dialog "Spectrum Arithmetic": two spectrum pages and an operator. OK
+// needs the two pages' parameter records to agree in range, step and data
+// mode; otherwise it shows "Parameters are not matching" and stays open.
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "modes/spectrum/spectrum_param.h"
+#include "shell/dialogs/language_dialog.h"
+
+class QComboBox;
+
+namespace absorbix {
+
+class TFormSpectrumArithmetic : public LanguageDialog {
+    Q_OBJECT
+public:
+    // One caption and parameter record per spectrum page, in page order (a
+    // page without a record never matches).
+    TFormSpectrumArithmetic(const QStringList& captions, const std::vector<std::optional<TSpectrumExamParam>>& params,
+                            QWidget* parent = nullptr);
+
+    void okClicked();
+    int first() const;   // page index of "Spectrum 1："
+    int second() const;  // page index of "Spectrum 2："
+    int op() const;      // TSpectrumArithmetic::Operator
+
+    QComboBox* firstBox() const { return first_; }
+    QComboBox* secondBox() const { return second_; }
+    QComboBox* operatorBox() const { return op_; }
+
+private:
+    std::vector<std::optional<TSpectrumExamParam>> params_;
+    QComboBox* first_ = nullptr;
+    QComboBox* second_ = nullptr;
+    QComboBox* op_ = nullptr;
+};
+
+}  // namespace absorbix

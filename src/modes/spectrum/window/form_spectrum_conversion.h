@@ -1,0 +1,49 @@
+#pragma once
+// The dialog "Spectrum Conversion": the operation, and for "Derivative" the
+// delta lambda and the order.
+
+#include <QStringList>
+
+#include "modes/spectrum/spectrum_param.h"
+#include "shell/dialogs/language_dialog.h"
+
+class QButtonGroup;
+class QComboBox;
+
+namespace absorbix {
+
+enum class TConversionKind { AbsT = 0, Log = 1, Reciprocal = 2, Smooth = 3, Derivative = 4 };
+
+struct TConversionChoice {
+    TConversionKind Kind = TConversionKind::AbsT;
+    double DeltaLambda = 0;  // nm
+    int Order = 1;           // 1 to 4
+};
+
+class TFormSpectrumConversion : public LanguageDialog {
+    Q_OBJECT
+public:
+    // The dialog for a source page measured with `source`.
+    explicit TFormSpectrumConversion(const TSpectrumExamParam& source, QWidget* parent = nullptr);
+
+    // The delta lambda values offered for a page: with s = Stepping / 10,
+    // a = Trunc(WaveMin / 10), b = Trunc(WaveMax / 10), the value i² x s x 5
+    // for i = 0 ... 4 while b - a >= i² x s x 10, in shortest decimal form.
+    static QStringList DeltaLambdaList(const TSpectrumExamParam& source);
+
+    TConversionChoice choice() const;
+    void setKind(TConversionKind kind);
+
+    QButtonGroup* kindGroup() const { return kinds_; }
+    QComboBox* deltaBox() const { return delta_; }
+    QComboBox* orderBox() const { return order_; }
+
+private:
+    void updateEnables();
+
+    QButtonGroup* kinds_ = nullptr;
+    QComboBox* delta_ = nullptr;
+    QComboBox* order_ = nullptr;
+};
+
+}  // namespace absorbix
