@@ -1,25 +1,18 @@
 // absorbix-cli as a user runs it: connect, init, failures, Ctrl-C.
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.h"
+
 #include <QProcess>
 #include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
 
+using absorbix::test::CliResult;
+using absorbix::test::RunCli;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliResult RunCli(const QStringList& args, int timeoutMs = 30000) {
-    QProcess p;
-    p.start(QStringLiteral(ABSORBIX_BIN_DIR "/absorbix-cli"), args);
-    p.waitForFinished(timeoutMs);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 }  // namespace
 

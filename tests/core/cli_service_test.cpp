@@ -1,26 +1,16 @@
 // The service commands of absorbix-cli on the emulator.
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using absorbix::test::CliResult;
+using absorbix::test::RunCli;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliResult RunCli(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(ABSORBIX_BIN_DIR "/absorbix-cli"), args);
-    p.waitForStarted();
-    if (!input.isEmpty()) p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QStringList Lines(const QString& text) {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -133,8 +133,7 @@ TEST(ExamEngineTest, SelfTestOutcomes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedInstrument* self = nullptr;
-        ScriptedInstrument inst([&](const Bytes& f) {
+        ScriptedInstrument inst([&](const Bytes&) {
             // Items follow the first answer unprompted.
             Bytes out = c.first;
             for (uint8_t flag : c.itemFlags) {
@@ -143,7 +142,6 @@ TEST(ExamEngineTest, SelfTestOutcomes) {
             }
             return out;
         });
-        self = &inst;
         RecordingOwner owner;
         auto rec = MakeInstrument(c.typeId);
         TSelfTestExam exam(inst.port(), rec, &owner);
@@ -154,9 +152,11 @@ TEST(ExamEngineTest, SelfTestOutcomes) {
         EXPECT_EQ(owner.ids(), c.expected);
         EXPECT_EQ(rec->status(), c.status);
         EXPECT_EQ(inst.received().size(), 1u);  // items are read, not asked for
-        for (const auto& m : owner.messages())
-            if (m.id == WM_SELFTEST_ITEM && m.wParam == 1 && c.itemFlags.size() > 1) EXPECT_EQ(m.lParam, c.itemFlags[1]);
-        (void)self;
+        for (const auto& m : owner.messages()) {
+            if (m.id == WM_SELFTEST_ITEM && m.wParam == 1 && c.itemFlags.size() > 1) {
+                EXPECT_EQ(m.lParam, c.itemFlags[1]);
+            }
+        }
     }
 }
 
@@ -262,7 +262,9 @@ TEST(ExamEngineTest, ManualCellsAndWavelengthsPauseUntilResumed) {
         ASSERT_TRUE(owner.waitFor(WM_EXAM_DONE, 5s));
         ASSERT_EQ(inst.received().size(), 1u);
         EXPECT_EQ(inst.received()[0][3], 0x81);
-        if (c.cmd.kind() == ctSetSampleCellPos) EXPECT_EQ(exam.CurrentCell.load(), 3);  // from the record
+        if (c.cmd.kind() == ctSetSampleCellPos) {
+            EXPECT_EQ(exam.CurrentCell.load(), 3);  // from the record
+        }
     }
 }
 

@@ -21,12 +21,6 @@ struct FrameCase {
     Bytes expected;
 };
 
-TExamCmd Built(void (*build)(TExamCmd&)) {
-    TExamCmd c;
-    build(c);
-    return c;
-}
-
 }  // namespace
 
 TEST(ProtocolTest, BuildsFramesByteExact) {

@@ -3,6 +3,9 @@
 // export of the saved files.
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.h"
+#include "support/sim_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -11,47 +14,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+using absorbix::test::CliResult;
+using absorbix::test::RunCli;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliResult RunCli(const QStringList& args, const QByteArray& input = {}, int timeoutMs = 120000) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ABSORBIX_LIB_DIR", ABSORBIX_LIB_DIR);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ABSORBIX_BIN_DIR "/absorbix-cli"), args);
-    p.waitForStarted();
-    if (!input.isEmpty()) p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) p.kill(), p.waitForFinished();
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-// absorbix-sim on a pseudo-terminal; its first line is the terminal's path.
-class SimTool {
-public:
-    explicit SimTool(const QStringList& args) {
-        proc_.start(QStringLiteral(ABSORBIX_BIN_DIR "/absorbix-sim"), args);
-        if (proc_.waitForStarted() && proc_.waitForReadyRead(10000)) {
-            while (!proc_.canReadLine() && proc_.waitForReadyRead(2000)) {
-            }
-            path_ = QString::fromUtf8(proc_.readLine()).trimmed();
-        }
-    }
-    ~SimTool() {
-        proc_.terminate();
-        if (!proc_.waitForFinished(3000)) proc_.kill(), proc_.waitForFinished();
-    }
-    const QString& path() const { return path_; }
-
-private:
-    QProcess proc_;
-    QString path_;
-};
 
 // A program folder whose one instrument is of the given model, on `port`.
 QString MakeHome(const QTemporaryDir& tmp, int typeId, const QString& port) {
@@ -100,9 +66,11 @@ TEST(SpectrumCliTest, ScansEveryModelThroughAPseudoTerminal) {
     QTemporaryDir tmp;
     for (const ModelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SimTool sim(c.simArgs);
-        ASSERT_TRUE(sim.path().startsWith("/dev/")) << sim.path().toStdString();
-        const QString home = MakeHome(tmp, c.typeId, sim.path());
+        std::vector<std::string> simArgs;
+        for (const QString& a : c.simArgs) simArgs.push_back(a.toStdString());
+        absorbix::test::SimProcess sim(simArgs);
+        ASSERT_TRUE(sim.ok());
+        const QString home = MakeHome(tmp, c.typeId, QString::fromStdString(sim.ptyPath()));
         const QString out = tmp.filePath(QStringLiteral("%1.std").arg(QString(c.name).replace(' ', '_').remove(',')));
         QStringList args{"--home", home, "scan", "--from", "500", "--to", "510", "--step", "1", "--out", out};
         args += c.scanArgs;
@@ -118,17 +86,18 @@ TEST(SpectrumCliTest, ScansEveryModelThroughAPseudoTerminal) {
         EXPECT_EQ(info["parameters"].toObject()["WaveMin"].toInt(), 5000);
         EXPECT_EQ(info["parameters"].toObject()["Stepping"].toInt(), 10);
         // Models that move the drive themselves report every wavelength.
-        if (c.typeId != 192)
+        if (c.typeId != 192) {
             for (int i = 0; i < readings.size(); ++i)
                 EXPECT_EQ(readings[i].toObject()["X"].toInt(), 5000 + 10 * (i % 11)) << i;
+        }
     }
 }
 
 TEST(SpectrumCliTest, HolmiumScanShowsItsBandsAndConvertsAndExports) {
     QTemporaryDir tmp;
-    SimTool sim({"--model", "40", "--cell-count", "8", "--cells", "holmium"});
-    ASSERT_FALSE(sim.path().isEmpty());
-    const QString home = MakeHome(tmp, 40, sim.path());
+    absorbix::test::SimProcess sim({"--model", "40", "--cell-count", "8", "--cells", "holmium"});
+    ASSERT_TRUE(sim.ok());
+    const QString home = MakeHome(tmp, 40, QString::fromStdString(sim.ptyPath()));
     const QString std = tmp.filePath("ho.std");
     auto r = RunCli({"--home", home, "scan", "--from", "250", "--to", "650", "--step", "0.2", "--cells", "1", "--out",
                      std, "--csv", tmp.filePath("ho.csv"), "--yes"});

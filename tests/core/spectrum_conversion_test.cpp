@@ -59,7 +59,9 @@ TEST(SpectrumDerivative, NeedsTwelveVPlusOnePoints) {
         auto y = Line(c.n, 1, 3, 1);
         const auto before = y;
         EXPECT_EQ(TSpectrumExam::Derive(y, 1, c.delta, 1), c.done) << c.n;
-        if (!c.done) EXPECT_EQ(y, before);
+        if (!c.done) {
+            EXPECT_EQ(y, before);
+        }
     }
 }
 
