@@ -123,6 +123,8 @@ public:
     // + "_" + the number in a series or a multi-cell scan; extension "std".
     static QString AutoSaveName(const TSpectrumExamParam& p, int pageNumber, bool series);
     QAction* Action(const QString& objectName) const;
+    // Handles one message of the window's run as the event loop would.
+    void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
 
     // Every modal dialog of the window runs through this; tests replace it
     // to answer dialogs. The default is QDialog::exec().
