@@ -5,6 +5,8 @@
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
+#include "modes/spectrum/window/form_spectrum_param.h"
+#include "modes/spectrum/window/form_spectrum_scan.h"
 #include "shell/dialogs/form_auto_zero.h"
 #include "shell/dialogs/form_custom_plot_axis.h"
 #include "shell/dialogs/form_darkcurrent.h"
@@ -75,6 +77,23 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
     r.add("input_cell_emn_no", [](Ctx c) -> QWidget* { return new TFormInputCellEmnNo(1, 8, c.mainWindow); });
     r.add("cell_emendation", [](Ctx c) -> QWidget* {
         return c.instrument ? new TFormCellEmendation(c.workstation, c.settings, c.instrument, c.mainWindow) : nullptr;
+    });
+    // Spectrum window (empty) and its parameter dialog.
+    r.add("spectrum_scan", [](Ctx c) -> QWidget* {
+        if (!c.instrument) return nullptr;
+        ModeWindowContext ctx;
+        ctx.workstation = c.workstation;
+        ctx.settings = c.settings;
+        ctx.instrument = c.instrument;
+        auto* w = new TFormSpectrumScan(ctx);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->OpenPage();
+        return w;
+    });
+    r.add("spectrum_param", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TSpectrumExamParam p = TSpectrumExamParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        return new TFormSpectrumParam(*c.instrument->Profile, p, TPrintParam(), c.mainWindow);
     });
 }
 

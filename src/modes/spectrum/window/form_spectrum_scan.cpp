@@ -117,6 +117,7 @@ void TFormSpectrumScan::buildUi() {
     split->addWidget(lower);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({420, 240});
     layout->addWidget(split, 1);
 
     status_ = new QLabel(this);
