@@ -25,6 +25,7 @@
 #include "records/sys_settings.h"
 #include "shell/dialogs/form_custom_plot_axis.h"
 #include "shell/language/language_file.h"
+#include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/widgets/results_grid.h"
 
@@ -177,7 +178,7 @@ QToolBar* TFormSpectrumScan::buildToolBar() {
     item(report, "actPrint", QStringLiteral("Print"), &TFormSpectrumScan::PrintCommand);
     item(report, "actPreview", QStringLiteral("Preview"), &TFormSpectrumScan::PreviewCommand);
     item(report, "actReportSettings", QStringLiteral("Settings..."), [this] {
-        if (auto* main = ctx_.mainWindow) QMetaObject::invokeMethod(main, "ReportEdit");
+        if (auto* main = qobject_cast<TFormMain*>(ctx_.mainWindow)) main->ReportEdit();
     });
     menuButton("tbReport", QStringLiteral("Report"), report);
     QAction* base = add("actBaseline", QStringLiteral("Baseline"), &TFormSpectrumScan::BaselineCommand);
