@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -410,8 +411,7 @@ QWidget* TFormMain::OpenModeWindow(MeasureMode mode) {
     if (!inst || !creator) return nullptr;
     QWidget* w = creator->create(modeWindowContext());
     if (!w) return nullptr;
-    mdi_->addSubWindow(w);
-    w->show();
+    showModeWindow(w);
     emit modeWindowOpened(mode, w);
     return w;
 }
@@ -428,10 +428,21 @@ QWidget* TFormMain::OpenDataFile(const QString& fileName) {
         delete w;
         return nullptr;
     }
-    mdi_->addSubWindow(w);
-    w->show();
+    showModeWindow(w);
     emit modeWindowOpened(mode, w);
     return w;
+}
+
+void TFormMain::showModeWindow(QWidget* w) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(w);
+    // A measurement window opens large enough for its plot, table and
+    // memo: nearly the whole work area, stepped so that a second window
+    // does not hide the first one's title.
+    const QSize area = mdi_->viewport()->size();
+    const int offset = 24 * (static_cast<int>(mdi_->subWindowList().size()) - 1) % 120;
+    sub->resize(std::max(640, area.width() - 8 - offset), std::max(420, area.height() - 8 - offset));
+    sub->move(offset, offset);
+    w->show();
 }
 
 void TFormMain::openFileDialog() {

@@ -122,6 +122,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showModeWindow(QWidget* w);
     struct ModeActions {
         MeasureMode mode;
         QAction* menu = nullptr;
