@@ -114,6 +114,8 @@ void TFormSpectrumScan::buildUi() {
     lower->addWidget(memo_);
     lower->setStretchFactor(0, 3);
     lower->setStretchFactor(1, 2);
+    // The tables get the larger share from the start, not only on resize.
+    lower->setSizes({600, 400});
     split->addWidget(graphPages_);
     split->addWidget(lower);
     split->setStretchFactor(0, 3);
