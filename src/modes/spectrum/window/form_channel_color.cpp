@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "modes/spectrum/window/dialog_names.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 
 namespace absorbix {
@@ -41,6 +42,7 @@ TFormChannelColor::TFormChannelColor(const QStringList& colors, QWidget* parent)
     row->addWidget(add);
     row->addStretch();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    NameOkCancel(buttons);
     row->addWidget(buttons);
     layout->addLayout(row);
     connect(add, &QPushButton::clicked, this, [this] { addRow(Qt::black); });

@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "modes/spectrum/window/dialog_names.h"
+
 namespace absorbix {
 
 namespace {
@@ -27,6 +29,7 @@ TFormOverlay::TFormOverlay(const QStringList& captions, const std::vector<std::o
     list_->setMinimumWidth(320);
     layout->addWidget(list_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    NameOkCancel(buttons);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "modes/spectrum/window/dialog_names.h"
+#include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
 namespace absorbix {
@@ -36,12 +39,13 @@ TFormPeakPicking::TFormPeakPicking(const TPeakPickingSettings& settings, QWidget
     selection_->addItems({QStringLiteral("Peak"), QStringLiteral("Valley")});
     dock_ = new QCheckBox(QStringLiteral("Dock"), box);
     dock_->setObjectName(QStringLiteral("chkDock"));
-    form->addRow(QStringLiteral("Threshold:"), threshold_);
-    form->addRow(QStringLiteral("Width:"), width_);
-    form->addRow(QStringLiteral("Peak/Valley："), selection_);
+    form->addRow(NamedLabel(box, "lblThreshold", QStringLiteral("Threshold:")), threshold_);
+    form->addRow(NamedLabel(box, "lblWidth", QStringLiteral("Width:")), width_);
+    form->addRow(NamedLabel(box, "lblPeakValley", QStringLiteral("Peak/Valley：")), selection_);
     form->addRow(QString(), dock_);
     layout->addWidget(box);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    NameOkCancel(buttons);
     layout->addWidget(buttons);
     connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &TFormPeakPicking::okClicked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -81,7 +85,7 @@ bool TFormPeakPicking::eventFilter(QObject* watched, QEvent* event) {
 void TFormPeakPicking::okClicked() {
     const QString text = threshold_->text().trimmed();
     if (text.isEmpty()) {
-        InformationBox(this, QStringLiteral("Please Input Threshold！"));
+        InformationBox(this, UiText2(QStringLiteral("Please Input Threshold！"), QStringLiteral("请输入阈值！")));
         return;
     }
     bool ok = false;

@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "modes/spectrum/window/dialog_names.h"
 #include "modes/spectrum/window/spectrum_arithmetic.h"
 #include "shell/language/language_file.h"
 #include "shell/message_box.h"
@@ -34,11 +36,12 @@ TFormSpectrumArithmetic::TFormSpectrumArithmetic(const QStringList& captions,
     first_->setCurrentIndex(captions.size() - 1);
     second_->setCurrentIndex(0);
     op_->setCurrentIndex(0);
-    form->addRow(QStringLiteral("Spectrum 1："), first_);
-    form->addRow(QStringLiteral("Spectrum 2："), second_);
-    form->addRow(QStringLiteral("Arithmetic："), op_);
+    form->addRow(NamedLabel(this, "lblSpectrum1", QStringLiteral("Spectrum 1：")), first_);
+    form->addRow(NamedLabel(this, "lblSpectrum2", QStringLiteral("Spectrum 2：")), second_);
+    form->addRow(NamedLabel(this, "lblArithmetic", QStringLiteral("Arithmetic：")), op_);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    NameOkCancel(buttons);
     layout->addWidget(buttons);
     connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
             &TFormSpectrumArithmetic::okClicked);

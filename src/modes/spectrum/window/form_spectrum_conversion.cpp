@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "modes/spectrum/window/dialog_names.h"
 
 namespace absorbix {
 
@@ -41,11 +44,12 @@ TFormSpectrumConversion::TFormSpectrumConversion(const TSpectrumExamParam& sourc
     order_->setObjectName(QStringLiteral("cbOrder"));
     order_->addItems({QStringLiteral("First order derivative"), QStringLiteral("Second order  derivative"),
                       QStringLiteral("Third order derivative"), QStringLiteral("Forth order derivative")});
-    form->addRow(QStringLiteral("Delta Lambda:"), delta_);
+    form->addRow(NamedLabel(derivative, "lblDeltaLambda", QStringLiteral("Delta Lambda:")), delta_);
     form->addRow(QString(), order_);
     layout->addWidget(derivative);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    NameOkCancel(buttons);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -18,7 +18,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "modes/spectrum/window/dialog_names.h"
 #include "records/exam_file.h"
+#include "shell/language/language_file.h"
 #include "shell/message_box.h"
 
 namespace absorbix {
@@ -29,7 +31,6 @@ QButtonGroup* RadioGroup(QGroupBox* box, const QStringList& items, bool horizont
     QBoxLayout* l = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(box)) : new QVBoxLayout(box);
     for (int i = 0; i < items.size(); ++i) {
         auto* r = new QRadioButton(items[i], box);
-        r->setObjectName(box->objectName() + QString::number(i));
         group->addButton(r, i);
         l->addWidget(r);
     }
@@ -81,7 +82,7 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
         s->setMinimumWidth(90);
     }
     wl->addWidget(waveMin_);
-    wl->addWidget(new QLabel(QStringLiteral("-"), waveBox));
+    wl->addWidget(NamedLabel(waveBox, "lblWaveTo", QStringLiteral("-")));
     wl->addWidget(waveMax_);
     grid->addWidget(waveBox, 1, 0);
 
@@ -94,7 +95,7 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     resultMax_->setObjectName(QStringLiteral("seResultMax"));
     for (QDoubleSpinBox* s : {resultMin_, resultMax_}) s->setMinimumWidth(90);
     rl->addWidget(resultMin_);
-    rl->addWidget(new QLabel(QStringLiteral("-"), rangeBox));
+    rl->addWidget(NamedLabel(rangeBox, "lblResultTo", QStringLiteral("-")));
     rl->addWidget(resultMax_);
     grid->addWidget(rangeBox, 1, 1);
 
@@ -103,12 +104,12 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     speed_ = Combo(general, "cbScanSpeed", {"Fast", "Middle", "Slow"});
     referTimes_ = Combo(general, "cbReferTimes", {"Once", "Repeat"});
     decimals_ = Combo(general, "cbDecimals", {"2", "3", "4", "5"});
-    form->addRow(QStringLiteral("Sampling Interval(nm)："), stepping_);
-    form->addRow(QStringLiteral("Scan Speed："), speed_);
+    form->addRow(NamedLabel(general, "lblStepping", QStringLiteral("Sampling Interval(nm)：")), stepping_);
+    form->addRow(NamedLabel(general, "lblScanSpeed", QStringLiteral("Scan Speed：")), speed_);
     referLabel_ = new QLabel(QStringLiteral("Reference Test："), general);
     referLabel_->setObjectName(QStringLiteral("lblReferTimes"));
     form->addRow(referLabel_, referTimes_);
-    form->addRow(QStringLiteral("Decimals："), decimals_);
+    form->addRow(NamedLabel(general, "lblDecimals", QStringLiteral("Decimals：")), decimals_);
     grid->addLayout(form, 2, 0);
 
     auto* scanBox = new QGroupBox(QStringLiteral("Scan Mode"), general);
@@ -117,8 +118,7 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     scanMode_ = new QButtonGroup(scanBox);
     const QStringList scanItems{QStringLiteral("Once"), QStringLiteral("Repeat"), QStringLiteral("Auto")};
     for (int i = 0; i < scanItems.size(); ++i) {
-        auto* r = new QRadioButton(scanItems[i], scanBox);
-        r->setObjectName(QStringLiteral("rbScanMode%1").arg(i));
+        auto* r = new QRadioButton(scanItems[i], scanBox);  // items of the group, unnamed
         scanMode_->addButton(r, i);
         sl->addWidget(r, 0, i);
     }
@@ -128,9 +128,9 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     repeat_ = new QSpinBox(scanBox);
     repeat_->setObjectName(QStringLiteral("seRepeatTimes"));
     repeat_->setRange(0, 99);
-    sl->addWidget(new QLabel(QStringLiteral("Time Interval(S)："), scanBox), 1, 0, 1, 2);
+    sl->addWidget(NamedLabel(scanBox, "lblTimeInterval", QStringLiteral("Time Interval(S)：")), 1, 0, 1, 2);
     sl->addWidget(interval_, 1, 2);
-    sl->addWidget(new QLabel(QStringLiteral("Repeat Times(&n)："), scanBox), 2, 0, 1, 2);
+    sl->addWidget(NamedLabel(scanBox, "lblRepeatTimes", QStringLiteral("Repeat Times(&n)：")), 2, 0, 1, 2);
     sl->addWidget(repeat_, 2, 2);
     grid->addWidget(scanBox, 2, 1);
 
@@ -141,8 +141,7 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     saveMode_->setExclusive(false);  // value 2: neither is chosen
     const QStringList saveItems{QStringLiteral("Auto Save"), QStringLiteral("Manual")};
     for (int i = 0; i < 2; ++i) {
-        auto* r = new QCheckBox(saveItems[i], saveBox);
-        r->setObjectName(QStringLiteral("rbSaveMode%1").arg(i));
+        auto* r = new QCheckBox(saveItems[i], saveBox);  // items of the group, unnamed
         saveMode_->addButton(r, i);
         svl->addWidget(r, 0, i);
     }
@@ -155,7 +154,7 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     auto* browse = new QPushButton(QStringLiteral("......"), saveBox);
     browse->setObjectName(QStringLiteral("btnBrowse"));
     connect(browse, &QPushButton::clicked, this, &TFormSpectrumParam::browse);
-    svl->addWidget(new QLabel(QStringLiteral("Data File："), saveBox), 1, 0);
+    svl->addWidget(NamedLabel(saveBox, "lblDataFile", QStringLiteral("Data File：")), 1, 0);
     svl->addWidget(file_, 1, 1);
     svl->addWidget(browse, 1, 2);
     grid->addWidget(saveBox, 3, 0, 1, 2);
@@ -173,14 +172,15 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     sample->setObjectName(QStringLiteral("edtSample"));
     auto* remarks = new QLineEdit(print.Remarks, samples);
     remarks->setObjectName(QStringLiteral("edtRemarks"));
-    sf->addRow(QStringLiteral("Sample Name:"), sample);
-    sf->addRow(QStringLiteral("Remarks:"), remarks);
+    sf->addRow(NamedLabel(samples, "lblSample", QStringLiteral("Sample Name:")), sample);
+    sf->addRow(NamedLabel(samples, "lblRemarks", QStringLiteral("Remarks:")), remarks);
     auto* who = new QGroupBox(QStringLiteral("Mode"), samples);
     who->setObjectName(QStringLiteral("rgSampleMode"));
     RadioGroup(who, {QStringLiteral("Self"), QStringLiteral("Communal")})->button(0)->setChecked(true);
     sf->addRow(who);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    NameOkCancel(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormSpectrumParam::okClicked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     top->addWidget(buttons);
@@ -290,11 +290,11 @@ TSpectrumExamParam TFormSpectrumParam::collect() const {
 void TFormSpectrumParam::okClicked() {
     const TSpectrumExamParam p = collect();
     if (p.WaveMax <= p.WaveMin) {
-        ErrorBox(this, QStringLiteral("Wavelength range setting is error!"));
+        ErrorBox(this, UiText2(QStringLiteral("Wavelength range setting is error!"), QStringLiteral("波长范围设置错误!")));
         return;
     }
     if (p.SaveMode == 0 && p.SpecFileName.isEmpty()) {
-        ErrorBox(this, QStringLiteral("Save Path Error!"));
+        ErrorBox(this, UiText(QStringLiteral("M23"), QStringLiteral("Save Path Error!")));
         return;
     }
     result_ = p;

@@ -67,9 +67,10 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& ctx, QWidget* pare
         auto l = Tables().lock();
         Tables().SpecBaseCells.clear();
     }
+    // Captions and the run-time text table first: the memo reads the table.
+    if (UseLanguageFile()) ApplyLanguage(this);
     refillMemo();
     resize(1000, 700);
-    if (UseLanguageFile()) ApplyLanguage(this);
 }
 
 TFormSpectrumScan::~TFormSpectrumScan() {
@@ -277,9 +278,9 @@ TSpectrumPage* TFormSpectrumScan::OpenPage() {
         QAction* a = menu->addAction(text);
         connect(a, &QAction::triggered, this, fn);
     };
-    add(QStringLiteral("&Mark"), &TFormSpectrumScan::MarkCommand);
-    add(QStringLiteral("&Unmark"), &TFormSpectrumScan::UnmarkCommand);
-    add(QStringLiteral("All Mark"), &TFormSpectrumScan::AllMarkCommand);
+    add(UiText2(QStringLiteral("&Mark"), QStringLiteral("标记(&M)")), &TFormSpectrumScan::MarkCommand);
+    add(UiText2(QStringLiteral("&Unmark"), QStringLiteral("取消标记(&U)")), &TFormSpectrumScan::UnmarkCommand);
+    add(UiText2(QStringLiteral("All Mark"), QStringLiteral("全部标记")), &TFormSpectrumScan::AllMarkCommand);
     pages_.push_back(page);
     syncing_ = true;
     graphPages_->addTab(plot, caption);
@@ -376,19 +377,20 @@ void TFormSpectrumScan::closeEvent(QCloseEvent* event) {
             WarningBox(this, text);
             return true;
         }
-        return QMessageBox::question(this, QStringLiteral("Ask"), text, QMessageBox::Yes | QMessageBox::No) ==
+        return QMessageBox::question(this, UiText(QStringLiteral("M17"), QStringLiteral("Ask")), text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
     if (exam_->ExamState == esRunning || RepeatWaiting()) {
-        if (!ask(QStringLiteral("The instrument is running or low energy,Please restart the instrument and software "
-                                ",Exit or not?"))) {
+        if (!ask(UiText2(QStringLiteral("The instrument is running or low energy,Please restart the instrument and "
+                                       "software ,Exit or not?"),
+                                QStringLiteral("仪器正在运行或能量过低，请重新启动仪器和软件，是否退出?")))) {
             event->ignore();
             return;
         }
         repeatTimer_->stop();
         exam_->Stop();
     } else if (unsaved_ && !MessageBoxRecording()) {
-        if (ask(QStringLiteral("Save the current data?"))) {
+        if (ask(UiText(QStringLiteral("M18"), QStringLiteral("Save the current data?")))) {
             event->ignore();
             return;
         }

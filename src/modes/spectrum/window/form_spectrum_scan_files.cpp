@@ -19,12 +19,16 @@ namespace {
 
 const QString kStdFilter = QStringLiteral("Spectrum scan data files (*.std)");
 
+QString SelectSpectrumText() {
+    return UiText2(QStringLiteral("Please select a spectrum !"), QStringLiteral("请选择一条光谱!"));
+}
+
 }  // namespace
 
 void TFormSpectrumScan::SaveCommand() {
     if (refuseWhenBusy()) return;
     if (OverlaySelected() || !Current()) {
-        InformationBox(this, QStringLiteral("Please select a spectrum !"));
+        InformationBox(this, SelectSpectrumText());
         return;
     }
     const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), kStdFilter);
@@ -34,7 +38,7 @@ void TFormSpectrumScan::SaveCommand() {
 bool TFormSpectrumScan::SavePageTo(const QString& fileName) {
     TSpectrumPage* page = Current();
     if (OverlaySelected() || !page) {
-        InformationBox(this, QStringLiteral("Please select a spectrum !"));
+        InformationBox(this, SelectSpectrumText());
         return false;
     }
     QString name = fileName;
@@ -121,8 +125,10 @@ bool TFormSpectrumScan::BuildReport(TReport& report) {
     report.setValue(QStringLiteral("mmParam"), SpectrumParamMemo(p));
     if (TSpectrumPlot* plot = page ? page->Plot : overlayPlot_) report.setPicture(QStringLiteral("Picture1"), plot->image());
     // Rows: the shown peak annotations of the page.
-    std::vector<QStringList> lines{{QStringLiteral("Index"), QStringLiteral("Wavelength(nm)"),
-                                    QString::fromLatin1(DataModeName(p.ResultType)), QStringLiteral("Peak/Valley")}};
+    std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")),
+                                    UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")),
+                                    QString::fromLatin1(DataModeName(p.ResultType)),
+                                    UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley"))}};
     if (page) {
         for (QCPItemText* a : page->Annotations) {
             if (!a->visible()) continue;

@@ -27,7 +27,9 @@
 namespace absorbix {
 namespace {
 
-const QString kNoBaseline = QStringLiteral("Please Perform Baseline Correction First!");
+QString NoBaselineText() {
+    return UiText2(QStringLiteral("Please Perform Baseline Correction First!"), QStringLiteral("请先进行基线校正!"));
+}
 
 bool StatusRefused(QWidget* parent, const TInstrumentRec& inst) {
     if (inst.status() == isBusy) {
@@ -76,7 +78,7 @@ void TFormSpectrumScan::StartCommand() {
         std::vector<int> offered = ToInts(p.SampleCells);
         if (p.ResultType != dmEnergy) {
             if (!SpectrumSharedState().BaselineExists) {
-                InformationBox(this, kNoBaseline);
+                InformationBox(this, NoBaselineText());
                 return;
             }
             auto l = Tables().lock();
@@ -366,14 +368,14 @@ bool TFormSpectrumScan::autoSave() {
 void TFormSpectrumScan::repeatOrFinish() {
     const TSpectrumExamParam& p = exam_->GetParam();
     if (p.ScanMode == 0) {
-        InformationBox(this, QStringLiteral("Scan complete!"));
+        InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
         return;
     }
     exam_->SetRunOption(0);
     if (p.ScanMode == 1) {
         ++scanCounter_;
         if (p.ReapeatTimes < scanCounter_) {
-            InformationBox(this, QStringLiteral("Scan complete!"));
+            InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
             return;
         }
     }
@@ -457,7 +459,7 @@ void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
         if (TypeId() == 11 && p.ResultType != dmEnergy &&
             (p.WaveMin != s.BaselineWaveMin || p.WaveMax != s.BaselineWaveMax || p.Stepping != s.BaselineStepping ||
              (s.LastResultType >= 0 && p.ResultType != s.LastResultType))) {
-            InformationBox(this, kNoBaseline + " ");
+            InformationBox(this, NoBaselineText() + " ");
             emptyReferenceCells();
             SpectrumSharedState().BaselineExists = false;
         }

@@ -1,6 +1,7 @@
 #include "modes/spectrum/window/peak_table.h"
 
 #include "modes/spectrum/window/spectrum_page.h"
+#include "shell/language/language_file.h"
 #include "shell/widgets/results_grid.h"
 
 namespace absorbix {
@@ -11,12 +12,12 @@ void TPeakTable::Layout(ResultsGrid& g) {
     g.setColumnCount(5);
     g.setRowCount(kHeaderRows);
     g.setFixedRows(kHeaderRows);
-    g.setCellText(0, 1, QStringLiteral("Result"));
+    g.setCellText(0, 1, UiText2(QStringLiteral("Result"), QStringLiteral("结果")));
     g.mergeCells(0, 1, 1, 4);
-    g.setCellText(1, 1, QStringLiteral("No."));
-    g.setCellText(1, 2, QStringLiteral("Wavelength(nm)"));
-    g.setCellText(1, 3, QStringLiteral("Value"));
-    g.setCellText(1, kMarkColumn, QStringLiteral("Peak/Valley"));
+    g.setCellText(1, 1, UiText(QStringLiteral("sNo"), QStringLiteral("No.")));
+    g.setCellText(1, 2, UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")));
+    g.setCellText(1, 3, UiText2(QStringLiteral("Value"), QStringLiteral("数值")));
+    g.setCellText(1, kMarkColumn, UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley")));
     g.setColumnWidth(0, 12);
     g.setColumnWidth(1, 50);
     g.setColumnWidth(2, 110);

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "modes/spectrum/window/spectrum_plot.h"
+#include "shell/language/language_file.h"
 #include "shell/widgets/results_grid.h"
 
 namespace absorbix {
@@ -26,11 +27,11 @@ void TSpectrumPage::LayoutTable(ResultsGrid* t) {
     t->setColumnCount(3);
     t->setRowCount(kHeaderRows);
     t->setFixedRows(kHeaderRows);
-    t->setCellText(0, 0, QStringLiteral("Result"));
+    t->setCellText(0, 0, UiText2(QStringLiteral("Result"), QStringLiteral("结果")));
     t->mergeCells(0, 0, 1, 3);
-    t->setCellText(1, 0, QStringLiteral("No."));
-    t->setCellText(1, 1, QStringLiteral("Wavelength(nm)"));
-    t->setCellText(1, 2, QStringLiteral("Value"));
+    t->setCellText(1, 0, UiText(QStringLiteral("sNo"), QStringLiteral("No.")));
+    t->setCellText(1, 1, UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")));
+    t->setCellText(1, 2, UiText2(QStringLiteral("Value"), QStringLiteral("数值")));
     t->setColumnWidth(0, 60);
     t->setColumnWidth(1, 120);
     t->setColumnWidth(2, 110);

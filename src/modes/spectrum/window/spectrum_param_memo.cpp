@@ -3,38 +3,58 @@
 #include <QStringList>
 
 #include "records/exam_point.h"
+#include "shell/language/language_file.h"
 
 namespace absorbix {
 
 QString SpectrumParamMemo(const TSpectrumExamParam& p) {
     const auto num = [](double v) { return QString::number(v, 'g', 10); };
+    // Labels and words of the language file's run-time table when it is in
+    // use, else the English texts.
+    const auto t = [](const char* key, const char* english) {
+        return UiText(QString::fromLatin1(key), QString::fromUtf8(english));
+    };
+    const auto t2 = [](const char* english, const char* translated) {
+        return UiText2(QString::fromUtf8(english), QString::fromUtf8(translated));
+    };
+    const bool cn = UseLanguageFile();
+    const auto label = [&](const char* key, const char* english) {
+        const QString text = cn ? LangText(QString::fromLatin1(key)) : QString();
+        return text.isEmpty() ? QString::fromUtf8(english) : text + QStringLiteral(":");
+    };
     QStringList l;
-    l << QStringLiteral("Data Mode:") + QString::fromLatin1(DataModeName(p.ResultType));
-    l << QStringLiteral("WaveLength Range(nm):") + num(p.WaveMin / 10.0) + " - " + num(p.WaveMax / 10.0);
-    l << QStringLiteral("Display Range:") + QString::asprintf("%2.3f", double(p.ResultMin)) + " - " +
+    l << t2("Data Mode:", "数据模式:") + QString::fromLatin1(DataModeName(p.ResultType));
+    l << label("sWaveScope", "WaveLength Range(nm):") + num(p.WaveMin / 10.0) + " - " + num(p.WaveMax / 10.0);
+    l << t2("Display Range:", "显示范围:") + QString::asprintf("%2.3f", double(p.ResultMin)) + " - " +
              QString::asprintf("%2.3f", p.ResultMax);
-    l << QStringLiteral("Sampling Interval(nm):") + num(p.Stepping / 10.0);
-    l << QStringLiteral("Reference Test：") + (p.TestReferTimes == 1 ? "Once" : "Repeat");
+    l << label("sSampleInterval", "Sampling Interval(nm):") + num(p.Stepping / 10.0);
+    l << label("sReferTimes", "Reference Test：") +
+             (p.TestReferTimes == 1 ? t("sOnce", "Once") : t("sRepeat", "Repeat"));
+    static const char* speedKeys[] = {"sfast", "sMiddle", "sSlow"};
     static const char* speeds[] = {"Fast", "Middle", "Slow"};
-    l << QStringLiteral("Scan Speed:") + QString::fromLatin1(speeds[p.ScanSpeed < 3 ? p.ScanSpeed : 1]);
-    l << QStringLiteral("Decimals:") + QString::number(p.ResultDecimal);
+    const int speed = p.ScanSpeed < 3 ? p.ScanSpeed : 1;
+    l << label("sScanSpeed", "Scan Speed:") + t(speedKeys[speed], speeds[speed]);
+    l << label("sDecimals", "Decimals:") + QString::number(p.ResultDecimal);
+    const QString scanMode = label("sScanMode", "Scan Mode:");
+    const QString interval = label("sTimeIntvl", "TimeInterval(S):");
     if (p.ScanMode == 0) {
-        l << QStringLiteral("Scan Mode:Once");
+        l << scanMode + t("sOnce", "Once");
     } else if (p.ScanMode == 1) {
-        l << QStringLiteral("Scan Mode:Reapeat");
-        l << QStringLiteral("TimeInterval(S):") + QString::number(p.TimeInterval);
-        l << QStringLiteral("Reapeat Times :") + QString::number(p.ReapeatTimes);
+        l << scanMode + (cn ? t("sRepeat", "Reapeat") : QStringLiteral("Reapeat"));
+        l << interval + QString::number(p.TimeInterval);
+        l << label("sRepeatTimes", "Reapeat Times :") + QString::number(p.ReapeatTimes);
     } else {
-        l << QStringLiteral("Scan Mode:Auto");
-        l << QStringLiteral("TimeInterval(S):") + QString::number(p.TimeInterval);
+        l << scanMode + t("sAuto", "Auto");
+        l << interval + QString::number(p.TimeInterval);
     }
+    const QString saveMode = label("sSavemode", "Save Mode:");
     if (p.SaveMode == 0) {
-        l << QStringLiteral("Save Mode:AutoSeperate");
-        l << QStringLiteral("Data File:") + p.SpecFileName;
+        l << saveMode + (cn ? t("sAutoSave", "AutoSeperate") : QStringLiteral("AutoSeperate"));
+        l << label("sDataFile", "Data File:") + p.SpecFileName;
     } else {
-        l << QStringLiteral("Save Mode:") + (p.SaveMode == 1 ? "Manual" : "Not Save");
+        l << saveMode + (p.SaveMode == 1 ? t("sManual", "Manual") : t("snotsave", "Not Save"));
     }
-    l << QStringLiteral("Overlay:") + (p.Overlay ? "Yes" : "No");
+    l << label("sOverlay", "Overlay:") + (p.Overlay ? t("sTrue", "Yes") : t("sFalse", "No"));
     return l.join('\n');
 }
 

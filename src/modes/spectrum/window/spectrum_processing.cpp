@@ -25,7 +25,7 @@ namespace absorbix {
 namespace {
 
 QString SelectSpectrumText() { return UiText(QStringLiteral("M13"), QStringLiteral("Please select a spectrum!")); }
-QString NoDataText() { return QStringLiteral("No data,cannot do it!"); }
+QString NoDataText() { return UiText2(QStringLiteral("No data,cannot do it!"), QStringLiteral("没有数据，无法操作!")); }
 
 int ClampDecimals(int d) { return std::clamp(d, 2, 5); }
 
@@ -53,8 +53,8 @@ TSpectrumProcessing::TSpectrumProcessing(TFormSpectrumScan* window) : QObject(wi
         TPeakTable::Layout(*grid);
         QMenu* menu = grid->contextMenu();
         menu->addSeparator();
-        connect(menu->addAction(QStringLiteral("&Mark")), &QAction::triggered, this, &TSpectrumProcessing::Mark);
-        QAction* all = menu->addAction(QStringLiteral("All Mark"));
+        connect(menu->addAction(UiText2(QStringLiteral("&Mark"), QStringLiteral("标记(&M)"))), &QAction::triggered, this, &TSpectrumProcessing::Mark);
+        QAction* all = menu->addAction(UiText2(QStringLiteral("All Mark"), QStringLiteral("全部标记")));
         all->setObjectName(QStringLiteral("actPeakAllMark"));
         all->setCheckable(true);
         all->setChecked(allMarked_);
@@ -132,6 +132,7 @@ void TSpectrumProcessing::onPeak(const ExamMessage& m, bool peak) {
     text->setPositionAlignment(Qt::AlignHCenter | (peak ? Qt::AlignBottom : Qt::AlignTop));
     text->setText(peak ? TSpectrumPage::WaveText(ax) : QString::number(ax, 'g', 15));
     text->setVisible(true);
+    text->setProperty("mark", peak ? QStringLiteral("P") : QStringLiteral("V"));  // the report's Peak/Valley cell
     page->Annotations.push_back(text);
     marks_[page].push_back({x, y, true});
     TPeakTable::AddRow(*w_->PeakTable(), ax, ay, w_->Exam().GetParam().ResultDecimal, peak);
