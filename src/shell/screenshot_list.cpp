@@ -5,6 +5,11 @@
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
+#include "modes/spectrum/window/form_channel_color.h"
+#include "modes/spectrum/window/form_overlay.h"
+#include "modes/spectrum/window/form_peak_picking.h"
+#include "modes/spectrum/window/form_spectrum_arithmetic.h"
+#include "modes/spectrum/window/form_spectrum_conversion.h"
 #include "modes/spectrum/window/form_spectrum_param.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "shell/dialogs/form_auto_zero.h"
@@ -94,6 +99,36 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
         if (!c.instrument || !c.instrument->Profile) return nullptr;
         TSpectrumExamParam p = TSpectrumExamParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
         return new TFormSpectrumParam(*c.instrument->Profile, p, TPrintParam(), c.mainWindow);
+    });
+    // Its processing dialogs, for two pages of 200 ... 1100 nm at 1 nm.
+    const auto spectrumParam = [](Ctx c) {
+        TSpectrumExamParam p = TSpectrumExamParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        p.WaveMin = 2000;
+        p.WaveMax = 11000;
+        p.Stepping = 10;
+        return p;
+    };
+    r.add("spectrum_peak_picking",
+          [](Ctx c) -> QWidget* { return new TFormPeakPicking(TPeakPickingSettings{}, c.mainWindow); });
+    r.add("spectrum_conversion", [spectrumParam](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        return new TFormSpectrumConversion(spectrumParam(c), c.mainWindow);
+    });
+    r.add("spectrum_arithmetic", [spectrumParam](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        const TSpectrumExamParam p = spectrumParam(c);
+        return new TFormSpectrumArithmetic({QStringLiteral("Data1"), QStringLiteral("Data2")}, {p, p}, c.mainWindow);
+    });
+    r.add("spectrum_overlay", [spectrumParam](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        const TSpectrumExamParam p = spectrumParam(c);
+        auto* d = new TFormOverlay({QStringLiteral("Data1"), QStringLiteral("holmium")}, {p, p}, c.mainWindow);
+        d->setTicked(0, true);
+        return d;
+    });
+    r.add("spectrum_channel_color", [](Ctx c) -> QWidget* {
+        return new TFormChannelColor({QStringLiteral("16711680"), QStringLiteral("255"), QStringLiteral("32768")},
+                                     c.mainWindow);
     });
 }
 
