@@ -130,7 +130,9 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     repeat_->setRange(0, 99);
     sl->addWidget(NamedLabel(scanBox, "lblTimeInterval", QStringLiteral("Time Interval(S)：")), 1, 0, 1, 2);
     sl->addWidget(interval_, 1, 2);
-    sl->addWidget(NamedLabel(scanBox, "lblRepeatTimes", QStringLiteral("Repeat Times(&n)：")), 2, 0, 1, 2);
+    QLabel* repeatLabel = NamedLabel(scanBox, "lblRepeatTimes", QStringLiteral("Repeat Times(&n)："));
+    repeatLabel->setBuddy(repeat_);  // "&n" is the shortcut, not shown as text
+    sl->addWidget(repeatLabel, 2, 0, 1, 2);
     sl->addWidget(repeat_, 2, 2);
     grid->addWidget(scanBox, 2, 1);
 
