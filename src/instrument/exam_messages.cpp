@@ -31,6 +31,7 @@ const char* ExamMessageName(uint32_t id) {
     case WM_REFERENCE_POINT: return "WM_REFERENCE_POINT";
     case WM_SWITCHPOS_SET: return "WM_SWITCHPOS_SET";
     case WM_LAMP_STATUS: return "WM_LAMP_STATUS";
+    case WM_SHOW_WAIT: return "WM_SHOW_WAIT";
     case WM_EXAM_LINK_LOST: return "WM_EXAM_LINK_LOST";
     default: return "WM_?";
     }

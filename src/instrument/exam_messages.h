@@ -33,6 +33,7 @@ enum ExamMessageId : uint32_t {
     WM_REFERENCE_POINT = 0x727,  // reference point measured; wParam wavelength
     WM_SWITCHPOS_SET = 0x728,    // lamp change-over wavelength accepted
     WM_LAMP_STATUS = 0x731,      // wParam lamp status byte
+    WM_SHOW_WAIT = 0x732,        // show a "please wait" box (spectrum window)
 
     // The link to the instrument failed during a run (port hung up, write
     // failed). The run has ended; `text` says what happened.

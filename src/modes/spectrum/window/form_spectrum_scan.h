@@ -190,6 +190,8 @@ private:
     QLabel* status_ = nullptr;
     QMenu* plotMenu_ = nullptr;
     QTimer* repeatTimer_ = nullptr;
+    template <class Box>
+    void ShowOnce(TPromptDialog*& box);
     TPromptDialog* waitBox_ = nullptr;
     TPromptDialog* busyBox_ = nullptr;
 };

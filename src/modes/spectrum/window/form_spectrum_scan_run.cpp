@@ -167,18 +167,24 @@ void TFormSpectrumScan::StopCommand() {
 
 // ---------------------------------------------------------------- messages
 
+// Shows a non-modal wait box of type Box unless one is already shown; the
+// pointer is cleared when the box closes.
+template <class Box>
+void TFormSpectrumScan::ShowOnce(TPromptDialog*& box) {
+    if (box) return;
+    box = new Box(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QObject::destroyed, this, [&box] { box = nullptr; });
+    box->show();
+}
+
 void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
     if (!HandleProcessingMessage(m)) {
         switch (m.id) {
         case WM_EXAM_POINT: onPoint(m); break;
         case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
         case WM_ZEROING_START:
-            if (!waitBox_) {
-                waitBox_ = new TFormAutoZero(this);
-                waitBox_->setAttribute(Qt::WA_DeleteOnClose);
-                connect(waitBox_, &QObject::destroyed, this, [this] { waitBox_ = nullptr; });
-                waitBox_->show();
-            }
+            ShowOnce<TFormAutoZero>(waitBox_);
             break;
         case WM_ASK_REFER_POS:
         case WM_ASK_SAMPLE_POS:
@@ -188,13 +194,8 @@ void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
         case WM_CELL_DONE: onCellDone(); break;
         case WM_ZEROING_DONE: onZeroingDone(false); break;
         case WM_EXAM_DONE: onExamDone(); break;
-        case 0x732:
-            if (!busyBox_) {
-                busyBox_ = new TFormWait(this);
-                busyBox_->setAttribute(Qt::WA_DeleteOnClose);
-                connect(busyBox_, &QObject::destroyed, this, [this] { busyBox_ = nullptr; });
-                busyBox_->show();
-            }
+        case WM_SHOW_WAIT:
+            ShowOnce<TFormWait>(busyBox_);
             break;
         case WM_EXAM_LINK_LOST:
             repeatTimer_->stop();
@@ -213,12 +214,7 @@ void TFormSpectrumScan::handleBaselineMessage(const ExamMessage& m) {
     switch (m.id) {
     case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
     case WM_ZEROING_START:
-        if (!waitBox_) {
-            waitBox_ = new TFormAutoZero(this);
-            waitBox_->setAttribute(Qt::WA_DeleteOnClose);
-            connect(waitBox_, &QObject::destroyed, this, [this] { waitBox_ = nullptr; });
-            waitBox_->show();
-        }
+        ShowOnce<TFormAutoZero>(waitBox_);
         break;
     case WM_ASK_REFER_POS:
     case WM_ASK_SAMPLE_POS:
