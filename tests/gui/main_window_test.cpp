@@ -3,6 +3,8 @@
 // emulator, data files by extension and Settings.ini at shut-down.
 #include <gtest/gtest.h>
 
+#include "gui/gui_wait.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -34,6 +36,8 @@
 #include "shell/message_box.h"
 
 namespace absorbix {
+using absorbix::test::WaitFor;
+
 namespace {
 
 struct Profile {
@@ -48,17 +52,6 @@ constexpr Profile kProfiles[] = {
 };
 
 // Waits for a condition while the event loop runs; false after 10 s.
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 10000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 bool Recorded(const QString& text) {
     for (const RecordedMessage& m : RecordedMessages())
         if (m.text == text) return true;

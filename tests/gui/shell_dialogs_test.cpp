@@ -2,6 +2,8 @@
 // the operation dialogs, and the deuterium lamp dialog's answer sequence.
 #include <gtest/gtest.h>
 
+#include "gui/gui_wait.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QDir>
@@ -34,18 +36,9 @@
 #include "shell/message_box.h"
 
 namespace absorbix {
-namespace {
+using absorbix::test::WaitFor;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
+namespace {
 
 std::shared_ptr<TInstrumentRec> Instrument(int typeId, uint8_t status, int waveMin = 190, int waveMax = 1100) {
     auto profile = std::make_shared<TInstrumentTypeParameter>();

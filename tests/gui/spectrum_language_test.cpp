@@ -3,6 +3,8 @@
 // both interfaces.
 #include <gtest/gtest.h>
 
+#include "gui/gui_wait.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,24 +45,10 @@
 #include "shell/widgets/results_grid.h"
 
 namespace absorbix {
+using absorbix::test::WaitFor;
+using absorbix::test::Pump;
+
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-void Pump(int ms = 30) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // A program folder made from the installed defaults (profiles, report
 // templates, language file), with the interface chosen in Settings.ini the

@@ -3,6 +3,8 @@
 // the overlay choice, the channel colours and legend clicks.
 #include <gtest/gtest.h>
 
+#include "gui/gui_wait.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -42,27 +44,10 @@
 #include "shell/widgets/results_grid.h"
 
 namespace absorbix {
+using absorbix::test::WaitFor;
+void Pump(int ms = 50) { absorbix::test::Pump(ms); }
+
 namespace {
-
-void Pump(int ms = 50) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Points of a spectrum in mode Abs from an absorbance function.
 TExamPointList AbsPoints(int waveMin, int waveMax, int stepping, const std::function<double(double)>& absorbance) {

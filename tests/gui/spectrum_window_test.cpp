@@ -3,6 +3,8 @@
 // cells split into pages, the parameter dialog's refusals, save and load.
 #include <gtest/gtest.h>
 
+#include "gui/gui_wait.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
@@ -34,16 +36,8 @@
 namespace absorbix {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms = 30000) { return absorbix::test::WaitFor(done, ms); }
+
 
 int RecordedCount(const QString& text) {
     int n = 0;
