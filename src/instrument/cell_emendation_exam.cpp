@@ -64,6 +64,15 @@ bool TCellEmendationExam::Start() {
     return TExam::Start();
 }
 
+bool TCellEmendationExam::Restart() {
+    {
+        auto l = Tables().lock();
+        Tables().CellCorrTable.clear();
+    }
+    BuildQueue();
+    return TExam::Restart();
+}
+
 std::vector<int32_t> TCellEmendationExam::CellListFromCount(int typeId, int cellCount, int n) {
     std::vector<int32_t> cells;
     n = std::max(n, 0);

@@ -15,6 +15,10 @@ public:
     void BuildQueue() override;
     // Empties CellCorrTable, builds the queue and starts.
     bool Start() override;
+    // The same for a run object that is started again (the correction
+    // dialog retries with Restart after a start that could not open the
+    // port): the queue follows the parameters as they are now.
+    bool Restart() override;
 
     // The cells a correction of n cells measures, in order: 1..n for
     // TypeID 11 (n at most cellCount); for TypeID 40 the reference place

@@ -384,6 +384,26 @@ TEST_F(ServiceRunsTest, DarkEntriesTakeTheirGainFromTheTableLength) {
 
 // ------------------------------------------------------------ cells
 
+TEST_F(ServiceRunsTest, CellCorrectionStartedAgainFollowsTheNewParameters) {
+    // The first start cannot open a port; the dialog then retries the same
+    // run object with Restart after the user changed the wavelengths.
+    TCellEmendationExam exam(nullptr, MakeInstrument(40), nullptr);
+    exam.Param.Cells = {8, 1};
+    exam.Param.Waves = {5500};
+    EXPECT_FALSE(exam.Start());
+    {
+        auto l = Tables().lock();
+        Tables().CellCorrTable.resize(2);  // readings left by an earlier correction
+    }
+    exam.Param.Waves = {6500, 7500};
+    EXPECT_FALSE(exam.Restart());
+    const Lines expected = Lines{"SetSpeed 1", "SetSampleCellPos 8", "GetSampleCellPos"} + At(6500) + At(7500) +
+                           Lines{"SetSampleCellPos 1", "GetSampleCellPos"} + At(6500) + At(7500);
+    EXPECT_EQ(Describe(exam.QueueSnapshot()), expected);
+    auto l = Tables().lock();
+    EXPECT_TRUE(Tables().CellCorrTable.empty());
+}
+
 TEST_F(ServiceRunsTest, CellListFromCount) {
     struct Case {
         int typeId, cellCount, n;
