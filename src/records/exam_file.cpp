@@ -66,8 +66,11 @@ bool ChangeExamFileExt(QString& name, int typeCode) {
     return true;
 }
 
-double DateTimeToDays(const QDateTime& t) {
-    if (!t.isValid()) return 0.0;
+double DateTimeToDays(const QDateTime& when) {
+    if (!when.isValid()) return 0.0;
+    // The stored value is local wall-clock time, whatever zone the caller's
+    // value carries.
+    const QDateTime t = when.toLocalTime();
     const double days = static_cast<double>(kEpoch.daysTo(t.date()));
     const double frac = t.time().msecsSinceStartOfDay() / kMsPerDay;
     // Before day 0 the fraction still counts forward from midnight, so the

@@ -390,6 +390,13 @@ TEST(ExamFileTime, DaysSince1899) {
     for (const QDateTime& t : {kTime, QDateTime(QDate(1899, 12, 29), QTime(6, 0)),
                                QDateTime(QDate(2031, 7, 9), QTime(23, 59, 59, 999))})
         EXPECT_EQ(DaysToDateTime(DateTimeToDays(t)), t) << t.toString().toStdString();
+
+    // A time given in another zone is stored as the local time it stands for.
+    const QDateTime away(QDate(2024, 1, 1), QTime(12, 0), Qt::OffsetFromUTC, 5 * 3600 + 45 * 60);
+    const QDateTime local = away.toLocalTime();
+    ASSERT_NE(local.time(), away.time());
+    EXPECT_DOUBLE_EQ(DateTimeToDays(away), DateTimeToDays(QDateTime(local.date(), local.time())));
+    EXPECT_EQ(DaysToDateTime(DateTimeToDays(away)), local);
 }
 
 }  // namespace
