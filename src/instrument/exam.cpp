@@ -230,7 +230,8 @@ bool TExam::HandleRecord(const TExamCmd& cmd) {
             PauseForPrompt(cmd);
             return true;
         }
-        lastSendTime_ = std::chrono::steady_clock::now();
+        // A wavelength move does not restart the clock of a later wait; it
+        // keeps counting from the last measuring-type command sent.
         return ProceedCommCmd(cmd);
     case ctWait: {
         const auto waitStart = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "instrument/connect_exam.h"
@@ -337,6 +338,34 @@ TEST(ExamEngineTest, WaitCountsFromTheLastCommandSent) {
     ASSERT_TRUE(exam2.Start());
     ASSERT_TRUE(owner2.waitFor(WM_EXAM_DONE, 10s));
     EXPECT_GE(std::chrono::steady_clock::now() - t1, 1150ms);
+}
+
+TEST(ExamEngineTest, WaitIgnoresWavelengthAndCellMovesSentSinceTheMeasurement) {
+    // Only measurement-type commands start the wait's clock: a wavelength
+    // or cell move between a slow measurement and the wait does not.
+    for (TExamCmd move : {Wave(5000), Cmd(ctSetSampleCellPos, 2)}) {
+        SCOPED_TRACE(CmdKindName(move.kind()));
+        std::mutex m;
+        std::vector<std::pair<uint8_t, std::chrono::steady_clock::time_point>> arrivals;
+        ScriptedInstrument inst([&](const Bytes& f) {
+            {
+                std::lock_guard l(m);
+                arrivals.emplace_back(f[3], std::chrono::steady_clock::now());
+            }
+            if (f[3] == 0x40) std::this_thread::sleep_for(1500ms);
+            return ScriptedInstrument::DefaultAnswer(f);
+        });
+        RecordingOwner owner;
+        QueueExam exam(inst.port(), MakeInstrument(40), &owner);
+        exam.Set({Cmd(ctPercentT), move, Wait(1), Cmd(ctGetWaveLength)});
+        ASSERT_TRUE(exam.Start());
+        ASSERT_TRUE(owner.waitFor(WM_EXAM_DONE, 10s));
+        std::lock_guard l(m);
+        ASSERT_EQ(arrivals.size(), 3u);
+        // 1.5 s have passed since the measurement went out: no sleep at all
+        // (a clock restarted by the move would hold the last command ~1 s).
+        EXPECT_LT(arrivals[2].second - arrivals[1].second, 600ms);
+    }
 }
 
 TEST(ExamEngineTest, BadAnswersAreDroppedAndPiecesAssembled) {
