@@ -37,7 +37,17 @@ const char* ExamMessageName(uint32_t id) {
     }
 }
 
-int64_t ScaledValue(double value) { return static_cast<int64_t>(std::trunc(value * 100000.0)); }
+int64_t ScaledValue(double value) {
+    // A message parameter holds 32 bits: values beyond it are pinned to its
+    // ends, and a value that is not a number travels as 0 (a conversion of
+    // one would otherwise be undefined).
+    const double scaled = std::trunc(value * 100000.0);
+    if (std::isnan(scaled)) return 0;
+    constexpr double kMax = 2147483647.0;
+    if (scaled >= kMax) return static_cast<int64_t>(kMax);
+    if (scaled <= -kMax - 1) return static_cast<int64_t>(-kMax - 1);
+    return static_cast<int64_t>(scaled);
+}
 
 int64_t FloatBits(float value) { return static_cast<int64_t>(std::bit_cast<uint32_t>(value)); }
 

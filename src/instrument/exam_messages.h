@@ -49,7 +49,8 @@ struct ExamMessage {
 
 const char* ExamMessageName(uint32_t id);
 
-// Value x 100000 truncated toward zero, as carried in lParam.
+// Value x 100000 truncated toward zero, as carried in lParam; pinned to the
+// 32-bit range, 0 for a value that is not a number.
 int64_t ScaledValue(double value);
 // The single-precision bit pattern of a value, as some runs carry it.
 int64_t FloatBits(float value);

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "instrument/exam_messages.h"
 #include "records/exam_data.h"
+
+#include <limits>
 
 using namespace absorbix;
 
@@ -87,4 +90,23 @@ TEST(ExamDataTest, CellCorrectionWaveIndexTakesLastMatch) {
     EXPECT_EQ(TExamData::CellCorrWaveIndex(6500, {5500, 6500}), 1);
     EXPECT_EQ(TExamData::CellCorrWaveIndex(5500, {5500, 6500, 5500}), 2);
     EXPECT_EQ(TExamData::CellCorrWaveIndex(4000, {5500, 6500}), 0);
+}
+
+TEST(ExamMessageTest, ScaledValuesTruncateAndStayInThe32BitRange) {
+    struct Case {
+        double value;
+        int64_t scaled;
+    } cases[] = {
+        {0.30103, 30103},
+        {-0.123456789, -12345},
+        {1e-6, 0},
+        {4.0, 400000},
+        {1e9, 2147483647},
+        {-1e9, -2147483648LL},
+        {std::numeric_limits<double>::infinity(), 2147483647},
+        {-std::numeric_limits<double>::infinity(), -2147483648LL},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScaledValue(c.value), c.scaled) << c.value;
+    EXPECT_EQ(FloatFromBits(FloatBits(1.5f)), 1.5f);
 }
