@@ -18,6 +18,7 @@ std::shared_ptr<TInstrumentRec> TInstrumentManager::Current() const { return Get
 
 void TInstrumentManager::Clear() {
     list_.clear();
+    unmatched_.clear();
     current_ = -1;
 }
 
@@ -34,6 +35,7 @@ void TInstrumentManager::ReadFrom(const IniFile& settings, const TProfileList& p
                                  .arg(n)
                                  .arg(sn)
                                  .arg(typeId);
+            unmatched_.push_back({sn, typeId});
             continue;
         }
         auto rec = std::make_shared<TInstrumentRec>();
@@ -44,12 +46,15 @@ void TInstrumentManager::ReadFrom(const IniFile& settings, const TProfileList& p
 }
 
 void TInstrumentManager::WriteTo(IniFile& settings) const {
-    settings.writeInt("Instrument", "Count", Count());
-    for (int n = 0; n < Count(); ++n) {
-        const std::string prefix = "Instrument" + std::to_string(n);
-        settings.writeInt("Instrument", prefix + "SN", list_[static_cast<size_t>(n)]->SerialNo);
-        settings.writeInt("Instrument", prefix + "TypeID", list_[static_cast<size_t>(n)]->typeId());
-    }
+    settings.writeInt("Instrument", "Count", Count() + static_cast<long>(unmatched_.size()));
+    int n = 0;
+    const auto write = [&](long serialNo, long typeId) {
+        const std::string prefix = "Instrument" + std::to_string(n++);
+        settings.writeInt("Instrument", prefix + "SN", serialNo);
+        settings.writeInt("Instrument", prefix + "TypeID", typeId);
+    };
+    for (const auto& rec : list_) write(rec->SerialNo, rec->typeId());
+    for (const Unmatched& u : unmatched_) write(u.serialNo, u.typeId);
 }
 
 }  // namespace absorbix

@@ -40,11 +40,18 @@ public:
     void Clear();
 
     // [Instrument] of Settings.ini. Instruments whose TypeID matches no
-    // profile are left out; a line for each goes to `warnings`.
+    // profile are left out; a line for each goes to `warnings`. They are
+    // kept aside and written back after the others, so a profile that is
+    // missing for a while does not cost the user the registration.
     void ReadFrom(const IniFile& settings, const TProfileList& profiles, QStringList* warnings = nullptr);
     void WriteTo(IniFile& settings) const;
 
 private:
+    struct Unmatched {
+        long serialNo;
+        long typeId;
+    };
+    std::vector<Unmatched> unmatched_;
     std::vector<std::shared_ptr<TInstrumentRec>> list_;
     int current_ = -1;
 };

@@ -90,10 +90,13 @@ TEST(InstrumentManagerTest, ReadWriteAndCurrent) {
 
     IniFile out;
     m.WriteTo(out);
-    EXPECT_EQ(out.readInt("Instrument", "Count", 0), 3);
     EXPECT_EQ(out.readInt("Instrument", "Instrument0SN", 0), 1234);
     EXPECT_EQ(out.readInt("Instrument", "Instrument0TypeID", 0), 11);
     EXPECT_EQ(out.readInt("Instrument", "instrument1sn", 0), 5);  // keys are case-blind
+    // The instrument without a profile is not lost: it is written back last.
+    EXPECT_EQ(out.readInt("Instrument", "Count", 0), 4);
+    EXPECT_EQ(out.readInt("Instrument", "Instrument3SN", 0), 99);
+    EXPECT_EQ(out.readInt("Instrument", "Instrument3TypeID", 0), 77);
 }
 
 TEST(WorkstationTest, NewHomeIsFilledExistingHomeIsKept) {
