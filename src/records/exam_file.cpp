@@ -1,4 +1,5 @@
 #include "records/exam_file.h"
+#include "records/text_decoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -401,7 +402,8 @@ QString TExamFile::ReadString() {
     if (len > kMaxStringLength) Damaged(QStringLiteral("a text of %1 bytes is longer than %2").arg(len).arg(kMaxStringLength));
     char buf[kMaxStringLength];
     ReadBytes(buf, len);
-    return QString::fromUtf8(buf, static_cast<qsizetype>(len));
+    // Files from older installations hold texts in their code page.
+    return DecodeFileText(QByteArray(buf, static_cast<qsizetype>(len)));
 }
 
 namespace {

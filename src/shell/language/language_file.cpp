@@ -9,11 +9,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWidget>
 
+#include "records/text_decoding.h"
 #include "records/ini_file.h"
 
 namespace absorbix {
@@ -158,19 +158,7 @@ void SetLanguageType(int languageType) { State().languageType = languageType; }
 int LanguageType() { return State().languageType; }
 bool UseLanguageFile() { return State().languageType == 0; }
 
-QString DecodeLanguageText(const QByteArray& raw) {
-    QByteArray bytes = raw;
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    QStringDecoder gb("GB18030");
-    if (gb.isValid()) {
-        QString decoded = gb.decode(bytes);
-        if (!gb.hasError()) return decoded;
-    }
-    return QString::fromUtf8(bytes);
-}
+QString DecodeLanguageText(const QByteArray& raw) { return DecodeFileText(raw); }
 
 bool OpenLanguageFileAt(const QString& path) {
     LanguageState& s = State();
