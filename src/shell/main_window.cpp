@@ -215,6 +215,25 @@ void TFormMain::buildMenus() {
     window->addAction(actCascade_);
     window->addAction(actTileHorizontal_);
     window->addAction(actTileVertical_);
+    // The open measurement windows, listed afresh each time the menu opens;
+    // choosing one brings it to the front.
+    QAction* windowsStart = window->addSeparator();
+    connect(window, &QMenu::aboutToShow, this, [this, window, windowsStart] {
+        const QList<QAction*> all = window->actions();
+        for (qsizetype i = all.indexOf(windowsStart) + 1; i < all.size(); ++i) {
+            window->removeAction(all[i]);
+            all[i]->deleteLater();
+        }
+        const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+        windowsStart->setVisible(!subs.isEmpty());
+        int n = 1;
+        for (QMdiSubWindow* sub : subs) {
+            QAction* a = window->addAction(QStringLiteral("&%1 %2").arg(n++).arg(sub->windowTitle()));
+            a->setCheckable(true);
+            a->setChecked(sub == mdi_->activeSubWindow());
+            connect(a, &QAction::triggered, mdi_, [this, sub] { mdi_->setActiveSubWindow(sub); });
+        }
+    });
 
     QMenu* help = menu("mnuHelp", QStringLiteral("&Help"));
     help->addAction(actManual_);

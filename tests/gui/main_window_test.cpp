@@ -3,6 +3,8 @@
 // emulator, data files by extension and Settings.ini at shut-down.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include "gui/gui_wait.h"
 
 #include <QAction>
@@ -537,6 +539,31 @@ TEST_F(FakeModeWindows, ModeActionsNeedAWindowAnInstrumentAndTheState) {
     w.TileHorizontally();
     EXPECT_EQ(subs[0]->geometry().left(), subs[1]->geometry().left());
     EXPECT_LT(subs[0]->geometry().bottom(), subs[1]->geometry().top());
+
+    // The Window menu lists the open windows; choosing one activates it.
+    subs[0]->setWindowTitle(QStringLiteral("First"));
+    subs[1]->setWindowTitle(QStringLiteral("Second"));
+    w.mdiArea()->setActiveSubWindow(subs[1]);
+    QMenu* menu = w.findChild<QMenu*>(QStringLiteral("mnuWindow"));
+    ASSERT_NE(menu, nullptr);
+    for (int round = 0; round < 2; ++round) {  // listed afresh, never twice
+        emit menu->aboutToShow();
+        QStringList listed;
+        QAction* first = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text().startsWith(QLatin1String("&1 ")) || a->text().startsWith(QLatin1String("&2 "))) {
+                listed << a->text();
+                if (a->text().startsWith(QLatin1String("&1 "))) first = a;
+            }
+        }
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 First"), QStringLiteral("&2 Second")}));
+        ASSERT_NE(first, nullptr);
+        EXPECT_FALSE(first->isChecked());
+        if (round == 1) {
+            first->trigger();
+            EXPECT_EQ(w.mdiArea()->activeSubWindow(), subs[0]);
+        }
+    }
 }
 
 // --------------------------------------------------------------- shut-down
