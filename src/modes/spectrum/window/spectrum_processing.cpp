@@ -68,16 +68,22 @@ double TSpectrumProcessing::Rounded(double value, int decimals) {
     return QString::number(value, 'f', ClampDecimals(decimals)).toDouble();
 }
 
-void TSpectrumProcessing::PeakPicking() {
+TSpectrumPage* TSpectrumProcessing::SpectrumPageForCommand() {
     if (w_->OverlaySelected()) {
         InformationBox(w_, SelectSpectrumText());
-        return;
+        return nullptr;
     }
     TSpectrumPage* page = w_->Current();
     if (!page || !page->Param) {
         InformationBox(w_, NoDataText());
-        return;
+        return nullptr;
     }
+    return page;
+}
+
+void TSpectrumProcessing::PeakPicking() {
+    TSpectrumPage* page = SpectrumPageForCommand();
+    if (!page) return;
     TFormPeakPicking dialog(Pick, w_);
     if (TFormSpectrumScan::RunDialog(dialog) != QDialog::Accepted) return;
     Pick = dialog.settings();
@@ -248,15 +254,8 @@ TExamPointList TSpectrumProcessing::TargetCopies(const TExamPointList& points) {
 }
 
 void TSpectrumProcessing::Conversion() {
-    if (w_->OverlaySelected()) {
-        InformationBox(w_, SelectSpectrumText());
-        return;
-    }
-    TSpectrumPage* source = w_->Current();
-    if (!source || !source->Param) {
-        InformationBox(w_, NoDataText());
-        return;
-    }
+    TSpectrumPage* source = SpectrumPageForCommand();
+    if (!source) return;
     SourcePage = w_->CurrentPage();
     const TSpectrumExamParam param = *source->Param;
     TFormSpectrumConversion dialog(param, w_);

@@ -81,6 +81,9 @@ public:
     static TExamPointList TargetCopies(const TExamPointList& points);
 
 private:
+    // The current page when it is a spectrum with data; otherwise tells the
+    // user why not and gives null.
+    TSpectrumPage* SpectrumPageForCommand();
     explicit TSpectrumProcessing(TFormSpectrumScan* window);
 
     struct PeakMark {
