@@ -19,8 +19,8 @@
 #include <qcustomplot.h>
 
 #include "modes/spectrum/window/form_spectrum_scan.h"
-#include "modes/spectrum/window/spectrum_plot.h"
-#include "shell/message_box.h"
+#include "kit/measurement_plot.h"
+#include "kit/message_box.h"
 
 using namespace absorbix;
 

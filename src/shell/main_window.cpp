@@ -23,9 +23,11 @@
 #include "instrument/qt_exam_owner.h"
 #include "records/ini_file.h"
 #include "records/sys_settings.h"
-#include "shell/dialogs/form_auto_zero.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/dialog_runner.h"
+#include "shell/dialogs/form_goto_lambda.h"
+#include "kit/dialogs/form_auto_zero.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 
@@ -103,8 +105,8 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
 }
 
 TFormMain::~TFormMain() {
-    releaseRun(connectRun_);
-    releaseRun(initRun_);
+    connectRun_.release();
+    initRun_.release();
 }
 
 // ------------------------------------------------------------------ building
@@ -421,6 +423,12 @@ ModeWindowContext TFormMain::modeWindowContext() const {
     ctx.printParam = &printParam_;
     ctx.mainWindow = const_cast<TFormMain*>(this);
     ctx.autoZero = autoZero_;
+    auto* self = const_cast<TFormMain*>(this);
+    ctx.editReportSettings = [self] { self->ReportEdit(); };
+    ctx.gotoWavelength = [self](QWidget* parent) {
+        TFormGotoLambda dlg(&self->ws_, self->current(), parent);
+        return RunDialog(dlg) == QDialog::Accepted;
+    };
     return ctx;
 }
 
@@ -515,8 +523,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 void TFormMain::ShutDown() {
     if (shutDown_) return;
     shutDown_ = true;
-    releaseRun(connectRun_);
-    releaseRun(initRun_);
+    connectRun_.release();
+    initRun_.release();
     if (current()) {
         QStringList errors;
         if (!sysSettings_->Save()) errors << sysSettings_->LastError();

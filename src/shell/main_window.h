@@ -18,6 +18,7 @@
 #include "instrument/exam_messages.h"
 #include "instrument/workstation.h"
 #include "records/print_param.h"
+#include "kit/run_owner.h"
 #include "shell/main_state.h"
 #include "shell/mode_window_registry.h"
 
@@ -128,11 +129,6 @@ private:
         QAction* menu = nullptr;
         QAction* tool = nullptr;
     };
-    struct OwnedRun {
-        std::unique_ptr<TExam> exam;
-        QtExamOwner* owner = nullptr;
-        explicit operator bool() const { return exam != nullptr; }
-    };
 
     void buildActions();
     void buildMenus();
@@ -144,13 +140,11 @@ private:
     ProgramFolder folder() const { return ProgramFolder(home_); }
     int currentTypeId() const;
     int currentWaveMin() const;
-    QtExamOwner* newOwner();
-    void releaseRun(OwnedRun& run);
     void closeWaitDialog();
 
     void onConnectMessage(const ExamMessage& m);
     void onInitMessage(const ExamMessage& m);
-    void onLinkLost(OwnedRun& run, const ExamMessage& m);
+    void onLinkLost(RunOwner& run, const ExamMessage& m);
     void showSelfTestItems();
     void openFileDialog();
     void tile(Qt::Orientation orientation);
@@ -174,8 +168,8 @@ private:
     bool folderReady_ = false;  // the program folder exists
     bool shutDown_ = false;
 
-    OwnedRun connectRun_;
-    OwnedRun initRun_;
+    RunOwner connectRun_;
+    RunOwner initRun_;
     bool initFailureShown_ = false;
     std::vector<SelfTestItem> selfTestItems_;
     QPointer<QWidget> waitDialog_;

@@ -10,7 +10,7 @@
 #include "shell/dialogs/form_lamp_changover_wl.h"
 #include "shell/dialogs/form_settings.h"
 #include "shell/main_window.h"
-#include "shell/message_box.h"
+#include "kit/message_box.h"
 #include "shell/report/form_report_edit.h"
 
 namespace absorbix {

@@ -4,13 +4,12 @@
 #include <QPushButton>
 
 #include "instrument/connect_exam.h"
-#include "instrument/qt_exam_owner.h"
 #include "instrument/selftest_exam.h"
 #include "shell/dialogs/form_self_testing.h"
 #include "shell/dialogs/form_show_self_test.h"
-#include "shell/language/language_file.h"
+#include "kit/language_file.h"
 #include "shell/main_window.h"
-#include "shell/message_box.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 
@@ -22,24 +21,6 @@ constexpr uint32_t kOpenSpectrumWindow = 0x71F;
 }  // namespace
 
 // ---------------------------------------------------------------------- runs
-
-QtExamOwner* TFormMain::newOwner() {
-    // One owner per run: messages still queued for a released run die with
-    // its owner and never reach the next run's handler.
-    return new QtExamOwner(this);
-}
-
-void TFormMain::releaseRun(OwnedRun& run) {
-    if (run.exam) {
-        run.exam->Release();
-        run.exam.reset();
-    }
-    if (run.owner) {
-        run.owner->disconnect(this);
-        run.owner->deleteLater();
-        run.owner = nullptr;
-    }
-}
 
 void TFormMain::closeWaitDialog() {
     if (waitDialog_) waitDialog_->close();
@@ -53,12 +34,12 @@ void TFormMain::Connect() {
         ErrorBox(this, QStringLiteral("Cannot create serial port %1.").arg(ws_.portName()));
         return;
     }
-    connectRun_.owner = newOwner();
-    connectRun_.exam = std::make_unique<TConnectExam>(port, inst, connectRun_.owner);
-    connect(connectRun_.owner, &QtExamOwner::examMessage, this, &TFormMain::onConnectMessage);
-    if (!connectRun_.exam->Start()) {
-        const QString why = connectRun_.exam->errorText();
-        releaseRun(connectRun_);
+    // One receiver per run: messages still queued for a released run die
+    // with it and never reach the next run's handler.
+    connectRun_.create<TConnectExam>(this, port, inst, this, &TFormMain::onConnectMessage);
+    if (!connectRun_->Start()) {
+        const QString why = connectRun_->errorText();
+        connectRun_.release();
         inst->setStatus(isOffline);
         ErrorBox(this, why);
     }
@@ -74,17 +55,17 @@ void TFormMain::onConnectMessage(const ExamMessage& m) {
     if (m.id == WM_EXAM_DONE) {
         // The run ended without the instrument taking the connection (an
         // answer it could not read): the user may try again.
-        auto inst = connectRun_.exam->Instrument;
-        releaseRun(connectRun_);
+        auto inst = connectRun_->Instrument;
+        connectRun_.release();
         if (inst && inst->LinkByte == 0) inst->setStatus(isOffline);
         ApplyEnables();
         return;
     }
     if (m.id != WM_EXAM_CONNECTED) return;
-    auto inst = connectRun_.exam->Instrument;
+    auto inst = connectRun_->Instrument;
     // Releasing ends the worker and closes the port; only then is the
     // status ours to set.
-    releaseRun(connectRun_);
+    connectRun_.release();
     if (inst) inst->setStatus(inst->typeId() == 192 ? isReady : isConnected);
     SetMainState(msReady);
     InformationBox(this, text("M3", "Connect success!"));
@@ -103,14 +84,12 @@ void TFormMain::Initialization() {
         ErrorBox(this, QStringLiteral("Cannot create serial port %1.").arg(ws_.portName()));
         return;
     }
-    initRun_.owner = newOwner();
-    initRun_.exam = std::make_unique<TSelfTestExam>(port, inst, initRun_.owner);
-    connect(initRun_.owner, &QtExamOwner::examMessage, this, &TFormMain::onInitMessage);
+    initRun_.create<TSelfTestExam>(this, port, inst, this, &TFormMain::onInitMessage);
     initFailureShown_ = false;
     selfTestItems_.clear();
-    if (!initRun_.exam->Start()) {
-        const QString why = initRun_.exam->errorText();
-        releaseRun(initRun_);
+    if (!initRun_->Start()) {
+        const QString why = initRun_->errorText();
+        initRun_.release();
         inst->setStatus(isConnected);
         ErrorBox(this, why);
         return;
@@ -126,9 +105,9 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
         onLinkLost(initRun_, m);
         return;
     case WM_EXAM_INIT_OK: {
-        auto inst = initRun_.exam->Instrument;
+        auto inst = initRun_->Instrument;
         closeWaitDialog();
-        releaseRun(initRun_);
+        initRun_.release();
         // A run stopped right after its last answer may not have set the
         // status yet: the passed initialization makes the instrument ready.
         if (inst) inst->setStatus(isReady);
@@ -171,9 +150,9 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
         return;
     case WM_EXAM_DONE: {
         // A run with a failing item ends here instead of with 0x602.
-        auto inst = initRun_.exam->Instrument;
+        auto inst = initRun_->Instrument;
         closeWaitDialog();
-        releaseRun(initRun_);
+        initRun_.release();
         if (inst && inst->status() == isBusy) inst->setStatus(isConnected);
         ApplyEnables();
         // An answer that could not be read ends the run without a verdict:
@@ -190,10 +169,10 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
     }
 }
 
-void TFormMain::onLinkLost(OwnedRun& run, const ExamMessage& m) {
-    auto inst = run.exam ? run.exam->Instrument : nullptr;
+void TFormMain::onLinkLost(RunOwner& run, const ExamMessage& m) {
+    auto inst = run ? run->Instrument : nullptr;
     closeWaitDialog();
-    releaseRun(run);
+    run.release();
     // The link is gone: the instrument must be connected again.
     if (inst) {
         inst->LinkByte = 0;

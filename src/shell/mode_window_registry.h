@@ -9,15 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "kit/mode_window_context.h"
+
 class QWidget;
 
 namespace absorbix {
 
-class TFormAutoZero;
-class TSysSettings;
-class Workstation;
-struct TInstrumentRec;
-struct TPrintParam;
 
 // Measurement modes, numbered as the data-file type codes (ChangeExamFileExt).
 enum class MeasureMode : int {
@@ -34,17 +31,6 @@ inline constexpr MeasureMode kAllMeasureModes[] = {MeasureMode::Spectrum, Measur
                                                    MeasureMode::Kinetics, MeasureMode::Quant,
                                                    MeasureMode::DNAProt,  MeasureMode::Acidity,
                                                    MeasureMode::Pesticide};
-
-// What a new measurement window gets from the main window. The pointers stay
-// valid for the life of the main window, which outlives its MDI children.
-struct ModeWindowContext {
-    Workstation* workstation = nullptr;             // folder, profiles, createPort()
-    TSysSettings* settings = nullptr;               // the settings store
-    std::shared_ptr<TInstrumentRec> instrument;     // the current instrument, never null
-    const TPrintParam* printParam = nullptr;        // report header and footer texts
-    QWidget* mainWindow = nullptr;                  // for message boxes of the window
-    TFormAutoZero* autoZero = nullptr;              // the shared zeroing progress dialog
-};
 
 struct ModeWindowCreator {
     // Makes the window (not yet shown); the main window puts it into its MDI

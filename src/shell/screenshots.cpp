@@ -10,8 +10,8 @@
 
 #include "records/ini_file.h"
 #include "records/program_folder.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 

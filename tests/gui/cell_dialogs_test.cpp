@@ -14,7 +14,7 @@
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
 #include "instrument/instrument_tables.h"
-#include "shell/message_box.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 namespace {

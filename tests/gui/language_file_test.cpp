@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "shell/language/language_file.h"
+#include "kit/language_file.h"
 
 namespace absorbix {
 namespace {

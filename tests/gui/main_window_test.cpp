@@ -33,9 +33,9 @@
 #include "shell/dialogs/form_self_testing.h"
 #include "shell/dialogs/form_settings.h"
 #include "shell/dialogs/form_show_self_test.h"
-#include "shell/language/language_file.h"
+#include "kit/language_file.h"
 #include "shell/main_window.h"
-#include "shell/message_box.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 using absorbix::test::WaitFor;

@@ -15,7 +15,7 @@
 
 #include "records/print_param.h"
 #include "shell/report/form_report_edit.h"
-#include "shell/report/report.h"
+#include "kit/report.h"
 
 namespace absorbix {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "shell/message_box.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/message_box.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
 namespace {

@@ -24,16 +24,16 @@
 #include "instrument/qt_exam_owner.h"
 #include "instrument/workstation.h"
 #include "records/ini_file.h"
-#include "shell/dialogs/form_custom_plot_axis.h"
+#include "kit/dialogs/form_custom_plot_axis.h"
 #include "shell/dialogs/form_dlamp_on_off.h"
 #include "shell/dialogs/form_goto_lambda.h"
 #include "shell/dialogs/form_instrument_register.h"
 #include "shell/dialogs/form_settings.h"
-#include "shell/dialogs/form_set_sample_pos.h"
-#include "shell/dialogs/form_set_wave_length.h"
+#include "kit/dialogs/form_set_sample_pos.h"
+#include "kit/dialogs/form_set_wave_length.h"
 #include "shell/dialogs/form_show_self_test.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 using absorbix::test::WaitFor;

@@ -33,16 +33,16 @@
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "modes/spectrum/window/peak_table.h"
 #include "modes/spectrum/window/spectrum_page.h"
-#include "modes/spectrum/window/spectrum_plot.h"
+#include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/ini_file.h"
 #include "records/print_param.h"
 #include "records/program_folder.h"
 #include "records/sys_settings.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
-#include "shell/report/report.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
+#include "kit/report.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
 using absorbix::test::WaitFor;

@@ -34,14 +34,14 @@
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "modes/spectrum/window/peak_table.h"
 #include "modes/spectrum/window/spectrum_arithmetic.h"
-#include "modes/spectrum/window/spectrum_plot.h"
+#include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_processing.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/ini_file.h"
 #include "records/print_param.h"
 #include "records/sys_settings.h"
-#include "shell/message_box.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/message_box.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
 using absorbix::test::WaitFor;
@@ -445,7 +445,7 @@ TEST_F(SpectrumProcessingTest, OverlayAddsChosenPagesAndColoursPersist) {
         return int(QDialog::Accepted);
     };
     w_->OverlayCommand();
-    TSpectrumPlot* overlay = w_->OverlayPlot();
+    TMeasurementPlot* overlay = w_->OverlayPlot();
     ASSERT_EQ(overlay->channelCount(), 3);
     EXPECT_EQ(overlay->channel(1)->name(), "ho");
     EXPECT_EQ(overlay->channel(2)->name(), "line");

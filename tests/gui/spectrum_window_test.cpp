@@ -25,13 +25,13 @@
 #include "instrument/workstation.h"
 #include "modes/spectrum/window/form_spectrum_param.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
-#include "modes/spectrum/window/spectrum_plot.h"
+#include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/ini_file.h"
 #include "records/print_param.h"
 #include "records/sys_settings.h"
-#include "shell/message_box.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/message_box.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
 namespace {

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "instrument/dialogs/cell_holder_view.h"
-#include "shell/dialogs/dialog_buttons.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/dialogs/dialog_buttons.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 

@@ -6,7 +6,7 @@
 #include <QList>
 #include <vector>
 
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -17,15 +17,12 @@
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
 #include "records/sys_settings.h"
-#include "shell/dialogs/dialog_buttons.h"
-#include "shell/dialogs/form_put_refer.h"
-#include "shell/dialogs/form_put_sample.h"
-#include "shell/dialogs/form_set_refer_pos.h"
-#include "shell/dialogs/form_set_sample_pos.h"
-#include "shell/dialogs/instrument_ready.h"
-#include "shell/dialogs/wave_target_dialog.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/dialogs/dialog_buttons.h"
+#include "kit/dialogs/instrument_ready.h"
+#include "kit/dialogs/wave_target_dialog.h"
+#include "kit/language_file.h"
+#include "kit/prompt_handler.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 
@@ -44,6 +41,7 @@ TFormCellEmendation::TFormCellEmendation(Workstation* ws, TSysSettings* settings
     : LanguageDialog(parent), ws_(ws), settings_(settings), instrument_(std::move(instrument)) {
     setObjectName(QStringLiteral("FormCellEmendation"));
     setWindowTitle(QStringLiteral("Cell Emendation"));
+    prompts_ = new PromptHandler(this, PromptHandler::Options{false});
     if (settings_ && settings_->HaveCellEmnParam) settings_->GetCellEmnParam(param_);
 
     auto* layout = new QVBoxLayout(this);
@@ -236,13 +234,11 @@ void TFormCellEmendation::okClicked() {
     exam_->Param = param_;
     const bool ok = started_ ? exam_->Restart() : exam_->Start();
     started_ = true;
-    if (!ok) ErrorBox(this, exam_->errorText());
+    if (!ok) prompts_->startFailed(*exam_);
 }
 
 void TFormCellEmendation::handleMessage(const ExamMessage& m) {
-    auto prompt = [this](TPromptDialog& d) {
-        if (d.exec() == QDialog::Accepted && exam_) exam_->Resume();
-    };
+    if (exam_ && prompts_->handle(m, *exam_)) return;
     switch (m.id) {
     case WM_EXAM_DONE: {
         {
@@ -257,29 +253,8 @@ void TFormCellEmendation::handleMessage(const ExamMessage& m) {
         accept();
         break;
     }
-    case WM_ASK_SAMPLE_POS: {
-        const int current = exam_ ? exam_->CurrentCell.load() : 0;
-        TFormSetSamplePos d(static_cast<int>(m.wParam), current, current == 0, this);
-        prompt(d);
-        break;
-    }
-    case WM_ASK_REFER_POS: {
-        TFormSetReferPos d(this);
-        prompt(d);
-        break;
-    }
-    case WM_ASK_REFERENCE: {
-        TFormPutRefer d(this);
-        prompt(d);
-        break;
-    }
-    case WM_ASK_SAMPLE: {
-        TFormPutSample d(this);
-        prompt(d);
-        break;
-    }
     case WM_EXAM_LINK_LOST:
-        ErrorBox(this, QString::fromStdString(m.text));
+        prompts_->linkLost(m);
         break;
     default:
         break;

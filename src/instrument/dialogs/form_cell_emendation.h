@@ -10,8 +10,8 @@
 #include "instrument/cell_emn_param.h"
 #include "instrument/exam_messages.h"
 #include "instrument/instrument_manager.h"
-#include "shell/dialogs/exam_run.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/run_owner.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QDoubleSpinBox;
 class QGroupBox;
@@ -22,6 +22,8 @@ class QTableWidget;
 class QWidget;
 
 namespace absorbix {
+
+class PromptHandler;
 
 class Workstation;
 class TSysSettings;
@@ -68,8 +70,9 @@ private:
     TSysSettings* settings_ = nullptr;
     std::shared_ptr<TInstrumentRec> instrument_;
     TCellEmnParam param_;
-    DialogRun run_;
+    RunOwner run_;
     TCellEmendationExam* exam_ = nullptr;
+    PromptHandler* prompts_ = nullptr;
     bool started_ = false;
     QRadioButton* off_ = nullptr;
     QRadioButton* on_ = nullptr;

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "instrument/instrument_tables.h"
-#include "shell/dialogs/dialog_buttons.h"
+#include "kit/dialogs/dialog_buttons.h"
 
 namespace absorbix {
 

@@ -3,7 +3,7 @@
 // limits the mode window gives; "All Emendated Cell" takes every cell of
 // the last correction and locks the number.
 
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QCheckBox;
 class QSpinBox;

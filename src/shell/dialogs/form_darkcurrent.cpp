@@ -13,17 +13,18 @@
 #include "instrument/darkcurrent_exam.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
-#include "shell/dialogs/dialog_buttons.h"
-#include "shell/dialogs/form_set_black_back.h"
-#include "shell/dialogs/instrument_ready.h"
-#include "shell/dialogs/wave_target_dialog.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/dialogs/dialog_buttons.h"
+#include "kit/prompt_handler.h"
+#include "kit/dialogs/instrument_ready.h"
+#include "kit/dialogs/wave_target_dialog.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 
 TFormDarkcurrent::TFormDarkcurrent(Workstation* ws, std::shared_ptr<TInstrumentRec> instrument, QWidget* parent)
     : LanguageDialog(parent), ws_(ws), instrument_(std::move(instrument)) {
+    prompts_ = new PromptHandler(this, PromptHandler::Options{false});
     setObjectName(QStringLiteral("FormDarkcurrent"));
     setWindowTitle(QStringLiteral("Dark Current Correct"));
     setModal(false);
@@ -97,7 +98,7 @@ void TFormDarkcurrent::okClicked() {
     auto* exam = run_.create<TDarkcurrentExam>(this, ws_->createPort(), instrument_, this,
                                                 &TFormDarkcurrent::handleMessage);
     exam->DarkWave = tenths;
-    if (!exam->Start()) ErrorBox(this, exam->errorText());
+    if (!exam->Start()) prompts_->startFailed(*exam);
 }
 
 void TFormDarkcurrent::handleMessage(const ExamMessage& m) {
@@ -105,16 +106,14 @@ void TFormDarkcurrent::handleMessage(const ExamMessage& m) {
     case WM_EXAM_POINT:
         memo_->appendPlainText(QString::number(FloatFromBits(m.lParam), 'g', 7));
         break;
-    case WM_ASK_BLACK: {
-        TFormSetBlackBack prompt(this);
-        if (prompt.exec() == QDialog::Accepted && run_) run_.exam()->Resume();
+    case WM_ASK_BLACK:
+        if (run_) prompts_->handle(m, *run_.exam());
         break;
-    }
     case WM_EXAM_DONE:
         run_.release();
         break;
     case WM_EXAM_LINK_LOST:
-        ErrorBox(this, QString::fromStdString(m.text));
+        prompts_->linkLost(m);
         run_.release();
         break;
     default:

@@ -6,8 +6,8 @@
 
 #include "instrument/exam_messages.h"
 #include "instrument/instrument_manager.h"
-#include "shell/dialogs/exam_run.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/run_owner.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -15,6 +15,8 @@ class QPlainTextEdit;
 class QRadioButton;
 
 namespace absorbix {
+
+class PromptHandler;
 
 class Workstation;
 class TDarkcurrentExam;
@@ -37,7 +39,8 @@ public:
 private:
     Workstation* ws_ = nullptr;
     std::shared_ptr<TInstrumentRec> instrument_;
-    DialogRun run_;
+    RunOwner run_;
+    PromptHandler* prompts_ = nullptr;
     QRadioButton* off_ = nullptr;
     QRadioButton* on_ = nullptr;
     QDoubleSpinBox* wave_ = nullptr;

@@ -11,10 +11,10 @@
 #include "instrument/dlamp_onoff_exam.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
-#include "shell/dialogs/dialog_buttons.h"
-#include "shell/dialogs/instrument_ready.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/dialogs/dialog_buttons.h"
+#include "kit/dialogs/instrument_ready.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 

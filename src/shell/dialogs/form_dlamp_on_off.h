@@ -10,8 +10,8 @@
 
 #include "instrument/exam_messages.h"
 #include "instrument/instrument_manager.h"
-#include "shell/dialogs/exam_run.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/run_owner.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -56,7 +56,7 @@ private:
     void setStatus(const QString& english, const QString& translated);
 
     std::shared_ptr<TInstrumentRec> instrument_;
-    DialogRun run_;
+    RunOwner run_;
     TDLampOnOffExam* exam_ = nullptr;
     bool started_ = false;
     bool queried_ = false;

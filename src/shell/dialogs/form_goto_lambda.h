@@ -1,7 +1,7 @@
 #pragma once
 // Go to a wavelength: one ctSetWaveLength run.
 
-#include "shell/dialogs/wave_target_dialog.h"
+#include "kit/dialogs/wave_target_dialog.h"
 
 namespace absorbix {
 

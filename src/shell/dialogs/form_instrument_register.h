@@ -7,8 +7,8 @@
 
 #include "instrument/exam_messages.h"
 #include "instrument/instrument_manager.h"
-#include "shell/dialogs/exam_run.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/run_owner.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -36,7 +36,7 @@ protected:
 
 private:
     Workstation* ws_ = nullptr;
-    DialogRun run_;
+    RunOwner run_;
     std::shared_ptr<TInstrumentRec> candidate_;
     QComboBox* profile_ = nullptr;
     QLineEdit* sn_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Lamp change-over wavelength: tells the instrument where to switch lamps.
 
-#include "shell/dialogs/wave_target_dialog.h"
+#include "kit/dialogs/wave_target_dialog.h"
 
 namespace absorbix {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shown while the initialization run is going; stays on top.
 
-#include "shell/dialogs/prompt_dialog.h"
+#include "kit/dialogs/prompt_dialog.h"
 
 namespace absorbix {
 

@@ -16,9 +16,9 @@
 #include "instrument/serial_port.h"
 #include "instrument/workstation.h"
 #include "records/ini_file.h"
-#include "shell/dialogs/dialog_buttons.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/dialogs/dialog_buttons.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 

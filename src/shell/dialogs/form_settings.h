@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "instrument/exam_messages.h"
-#include "shell/dialogs/exam_run.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/run_owner.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -48,7 +48,7 @@ private:
     void updateSerialNumber();
 
     Workstation* ws_ = nullptr;
-    DialogRun run_;
+    RunOwner run_;
     int mainState_ = -1;
     QTabWidget* tabs_ = nullptr;
     QWidget* devicePage_ = nullptr;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <array>
 
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QLabel;
 

@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "shell/dialogs/dialog_buttons.h"
+#include "kit/dialogs/dialog_buttons.h"
 
 namespace absorbix {
 

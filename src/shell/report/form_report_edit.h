@@ -3,7 +3,7 @@
 // remarks and page orientation, edited on a copy; OK hands the copy back.
 
 #include "records/print_param.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QTableWidget;
 

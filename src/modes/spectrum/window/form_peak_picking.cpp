@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "modes/spectrum/window/dialog_names.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 

@@ -3,7 +3,7 @@
 // whether each mark docks onto the nearest measured point. Enter in
 // "Width:" moves on to "Peak/Valley："; Enter there acts as OK.
 
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QCheckBox;
 class QComboBox;

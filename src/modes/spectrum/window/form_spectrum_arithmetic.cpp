@@ -9,8 +9,8 @@
 
 #include "modes/spectrum/window/dialog_names.h"
 #include "modes/spectrum/window/spectrum_arithmetic.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 

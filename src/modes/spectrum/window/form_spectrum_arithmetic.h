@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modes/spectrum/spectrum_param.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QComboBox;
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "modes/spectrum/spectrum_param.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -20,8 +20,8 @@
 
 #include "modes/spectrum/window/dialog_names.h"
 #include "records/exam_file.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 namespace {

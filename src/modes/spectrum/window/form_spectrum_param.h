@@ -9,7 +9,7 @@
 #include "instrument/instrument_profile.h"
 #include "modes/spectrum/spectrum_param.h"
 #include "records/print_param.h"
-#include "shell/dialogs/language_dialog.h"
+#include "kit/dialogs/language_dialog.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,62 +1,38 @@
 #include "modes/spectrum/window/form_spectrum_scan.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "instrument/baseline_exam.h"
 #include "instrument/instrument_tables.h"
-#include "instrument/qt_exam_owner.h"
 #include "instrument/workstation.h"
+#include "kit/page_set.h"
+#include "kit/prompt_handler.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
-#include "modes/spectrum/window/spectrum_plot.h"
+#include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
 #include "records/sys_settings.h"
-#include "shell/dialogs/form_custom_plot_axis.h"
-#include "shell/language/language_file.h"
-#include "shell/main_window.h"
-#include "shell/message_box.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/dialogs/form_custom_plot_axis.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
-namespace {
-
-TFormSpectrumScan::DialogRunner& Runner() {
-    static TFormSpectrumScan::DialogRunner runner;
-    return runner;
-}
-
-}  // namespace
-
-void TFormSpectrumScan::SetDialogRunner(DialogRunner runner) { Runner() = std::move(runner); }
-
-int TFormSpectrumScan::RunDialog(QDialog& dialog) { return Runner() ? Runner()(dialog) : dialog.exec(); }
-
-TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("FormSpectrumScan"));
-    setWindowTitle(QStringLiteral("Spectrum Scan"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    owner_ = new QtExamOwner(this);
-    baselineOwner_ = new QtExamOwner(this);
-    connect(owner_, &QtExamOwner::examMessage, this, &TFormSpectrumScan::handleMessage);
-    connect(baselineOwner_, &QtExamOwner::examMessage, this, &TFormSpectrumScan::handleBaselineMessage);
-
-    const QString folder = ctx_.workstation ? ctx_.workstation->folder().file(QString()) : QString();
-    exam_ = std::make_unique<TSpectrumExam>(ctx_.workstation ? ctx_.workstation->createPort() : nullptr,
-                                            ctx_.instrument, owner_, folder);
-    if (ctx_.settings && ctx_.settings->HaveSpectrumParam) exam_->SetParam(ctx_.settings->GetSpectrumParam());
-    if (ctx_.settings) SpectrumSharedState().LoadChannelColors(*ctx_.settings);
+TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& context, QWidget* parent)
+    : TMeasurementWindow(context, QStringLiteral("FormSpectrumScan"), QStringLiteral("Spectrum Scan"), parent) {
+    run_.create<TSpectrumExam>(this, ctx().workstation ? ctx().workstation->createPort() : nullptr, ctx().instrument,
+                               this, &TFormSpectrumScan::handleMessage, ProgramFolderPath());
+    if (ctx().settings && ctx().settings->HaveSpectrumParam) exam()->SetParam(ctx().settings->GetSpectrumParam());
+    if (ctx().settings) SpectrumSharedState().LoadChannelColors(*ctx().settings);
 
     repeatTimer_ = new QTimer(this);
     repeatTimer_->setSingleShot(true);
@@ -75,8 +51,12 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& ctx, QWidget* pare
 
 TFormSpectrumScan::~TFormSpectrumScan() {
     repeatTimer_->stop();
-    if (baseline_) baseline_->Release();
-    if (exam_) exam_->Release();
+    ReleaseRuns();
+}
+
+void TFormSpectrumScan::ReleaseRuns() {
+    baseline_.release();
+    if (run_) run_->Release();
 }
 
 void TFormSpectrumScan::buildUi() {
@@ -88,10 +68,10 @@ void TFormSpectrumScan::buildUi() {
     auto* split = new QSplitter(Qt::Vertical, this);
     graphPages_ = new QTabWidget(split);
     graphPages_->setObjectName(QStringLiteral("pcGraph"));
-    overlayPlot_ = new TSpectrumPlot(graphPages_);
+    overlayPlot_ = new TMeasurementPlot(graphPages_);
     overlayPlot_->setObjectName(QStringLiteral("plotOverlay"));
     overlayPlot_->addChannel(QStringLiteral("Channel0"), SpectrumSharedState().ChannelColor(0));
-    const auto& prof = *ctx_.instrument->Profile;
+    const auto& prof = *ctx().instrument->Profile;
     overlayPlot_->setXAxis(prof.WaveMin, prof.WaveMax - prof.WaveMin, QStringLiteral("Wavelength"));
     overlayPlot_->setYAxis(0, 4, QString());
     graphPages_->addTab(overlayPlot_, QStringLiteral("Data"));
@@ -124,69 +104,32 @@ void TFormSpectrumScan::buildUi() {
     split->setSizes({420, 240});
     layout->addWidget(split, 1);
 
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("lblStatus"));
-    status_->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(status_);
+    layout->addWidget(statusLine());
 
-    connect(graphPages_, &QTabWidget::currentChanged, this, &TFormSpectrumScan::graphPageChanged);
-    connect(tablePages_, &QTabWidget::currentChanged, this, &TFormSpectrumScan::tablePageChanged);
+    pageSet_ = new PageSet(graphPages_, tablePages_, 1, kMaxPages, this);
+    pageSet_->setBusyCheck([this] { return Busy(); });
     buildPlotMenu();
 }
 
 QToolBar* TFormSpectrumScan::buildToolBar() {
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("tbSpectrum"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [&](const char* name, const QString& text, auto fn) {
-        QAction* a = bar->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    add("actStart", QStringLiteral("Start"), &TFormSpectrumScan::StartCommand);
-    add("actStop", QStringLiteral("Stop"), &TFormSpectrumScan::StopCommand);
-    add("actArithmetic", QStringLiteral("Arithmetic"), &TFormSpectrumScan::ArithmeticCommand);
-    add("actParam", QStringLiteral("Param"), &TFormSpectrumScan::ParamCommand);
-    add("actPeakPicking", QStringLiteral("Peak Picking"), &TFormSpectrumScan::PeakPickingCommand);
-    add("actConversion", QStringLiteral("Spectrum Conversion"), &TFormSpectrumScan::ConversionCommand);
-    QAction* cursor = add("actCursor", QStringLiteral("Cursor"), [this] {
-        if (TSpectrumPlot* p = SelectedPlot()) {
+    QToolBar* bar = newToolBar(QStringLiteral("tbSpectrum"));
+    addAction(bar, "actStart", QStringLiteral("Start"), [this] { StartCommand(); });
+    addAction(bar, "actStop", QStringLiteral("Stop"), [this] { StopCommand(); });
+    addAction(bar, "actArithmetic", QStringLiteral("Arithmetic"), [this] { ArithmeticCommand(); });
+    addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
+    addAction(bar, "actPeakPicking", QStringLiteral("Peak Picking"), [this] { PeakPickingCommand(); });
+    addAction(bar, "actConversion", QStringLiteral("Spectrum Conversion"), [this] { ConversionCommand(); });
+    addAction(bar, "actCursor", QStringLiteral("Cursor"), [this] {
+        if (TMeasurementPlot* p = SelectedPlot()) {
             p->setCursorVisible(!p->cursorVisible());
             p->setFocus();
         }
     });
-    cursor->setCheckable(false);
-
-    auto menuButton = [&](const char* name, const QString& text, QMenu* menu) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setMenu(menu);
-        b->setPopupMode(QToolButton::InstantPopup);
-        bar->addWidget(b);
-    };
-    auto* data = new QMenu(this);
-    auto item = [&](QMenu* m, const char* name, const QString& text, auto fn) {
-        QAction* a = m->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    item(data, "actSave", QStringLiteral("Save..."), &TFormSpectrumScan::SaveCommand);
-    item(data, "actLoad", QStringLiteral("Load..."), &TFormSpectrumScan::LoadCommand);
-    item(data, "actExport", QStringLiteral("Export..."), &TFormSpectrumScan::ExportCommand);
-    menuButton("tbData", QStringLiteral("Data"), data);
-    auto* report = new QMenu(this);
-    item(report, "actPrint", QStringLiteral("Print"), &TFormSpectrumScan::PrintCommand);
-    item(report, "actPreview", QStringLiteral("Preview"), &TFormSpectrumScan::PreviewCommand);
-    item(report, "actReportSettings", QStringLiteral("Settings..."), [this] {
-        if (auto* main = qobject_cast<TFormMain*>(ctx_.mainWindow)) main->ReportEdit();
-    });
-    menuButton("tbReport", QStringLiteral("Report"), report);
-    QAction* base = add("actBaseline", QStringLiteral("Baseline"), &TFormSpectrumScan::BaselineCommand);
+    addDataMenu(bar);
+    addReportMenu(bar);
+    QAction* base = addAction(bar, "actBaseline", QStringLiteral("Baseline"), [this] { BaselineCommand(); });
     base->setVisible(TypeId() == 11);
-    add("actGotoLambda", QStringLiteral("Goto Lambda"), &TFormSpectrumScan::GotoLambdaCommand);
+    addAction(bar, "actGotoLambda", QStringLiteral("Goto Lambda"), [this] { GotoLambdaCommand(); });
     return bar;
 }
 
@@ -202,20 +145,20 @@ void TFormSpectrumScan::buildPlotMenu() {
     item("actZoomOut", QStringLiteral("Zoom Out"), [this] { if (auto* p = SelectedPlot()) p->zoomOut(); });
     QAction* select = item("actSelect", QStringLiteral("Select"), [this](bool on) {
         for (int i = 0; i < graphPages_->count(); ++i)
-            if (auto* p = qobject_cast<TSpectrumPlot*>(graphPages_->widget(i))) p->setSelectMode(on);
+            if (auto* p = qobject_cast<TMeasurementPlot*>(graphPages_->widget(i))) p->setSelectMode(on);
     });
     select->setCheckable(true);
     item("actAutosize", QStringLiteral("Autosize"), [this] { if (auto* p = SelectedPlot()) p->autosize(); });
     item("actReset", QStringLiteral("Reset"), [this] {
         if (TSpectrumPage* page = Current(); page && !OverlaySelected()) {
             if (page->Param) page->ResetAxes();
-            else page->SetAxesFrom(exam_->GetParam());
+            else page->SetAxesFrom(exam()->GetParam());
         }
     });
     item("actCustom", QStringLiteral("Custom..."), [this] {
-        TSpectrumPlot* p = SelectedPlot();
+        TMeasurementPlot* p = SelectedPlot();
         if (!p) return;
-        const auto& prof = *ctx_.instrument->Profile;
+        const auto& prof = *ctx().instrument->Profile;
         TFormCustomPlotAxis dlg(false, prof.WaveMin, prof.WaveMax, this);
         dlg.setRanges({p->xAxis->range().lower, p->xAxis->range().upper, p->yAxis->range().lower,
                        p->yAxis->range().upper});
@@ -231,7 +174,7 @@ void TFormSpectrumScan::buildPlotMenu() {
         if (auto* p = SelectedPlot()) p->copyToClipboard();
     });
     item("actSaveImage", QStringLiteral("Save as image format"), [this] {
-        TSpectrumPlot* p = SelectedPlot();
+        TMeasurementPlot* p = SelectedPlot();
         if (!p) return;
         const QString name = QFileDialog::getSaveFileName(this, QString(), QString(),
                                                           QStringLiteral("PNG image (*.png);;Bitmap (*.bmp);;JPEG image (*.jpg)"));
@@ -247,27 +190,24 @@ void TFormSpectrumScan::UpdatePlotMenu() {
     Action("actReset")->setEnabled(!onOverlay);
 }
 
-QAction* TFormSpectrumScan::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
-
 // ------------------------------------------------------------------- pages
 
 TSpectrumPage* TFormSpectrumScan::Page(int index) const {
     return index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
 }
 
+int TFormSpectrumScan::CurrentPage() const { return pageSet_->current(); }
+
 TSpectrumPage* TFormSpectrumScan::OpenPage() {
-    if (PageCount() >= kMaxPages) {
-        InformationBox(this, QStringLiteral("No more pages: a window holds at most %1 spectra.").arg(kMaxPages));
-        return nullptr;
-    }
+    if (pageSet_->refuseWhenFull()) return nullptr;
     const int index = PageCount();
     const QString caption = QStringLiteral("Data%1").arg(index + 1);
-    auto* plot = new TSpectrumPlot(graphPages_);
+    auto* plot = new TMeasurementPlot(graphPages_);
     plot->setObjectName(QStringLiteral("plotPage%1").arg(index));
     auto* table = new ResultsGrid(tablePages_);
     table->setObjectName(QStringLiteral("gridPage%1").arg(index));
     auto* page = new TSpectrumPage(plot, table, caption, this);
-    page->SetAxesFrom(exam_->GetParam());
+    page->SetAxesFrom(exam()->GetParam());
     connect(plot, &QWidget::customContextMenuRequested, this, [this, plot](const QPoint& pos) {
         UpdatePlotMenu();
         plotMenu_->popup(plot->mapToGlobal(pos));
@@ -282,35 +222,23 @@ TSpectrumPage* TFormSpectrumScan::OpenPage() {
     add(UiText2(QStringLiteral("&Unmark"), QStringLiteral("取消标记(&U)")), &TFormSpectrumScan::UnmarkCommand);
     add(UiText2(QStringLiteral("All Mark"), QStringLiteral("全部标记")), &TFormSpectrumScan::AllMarkCommand);
     pages_.push_back(page);
-    syncing_ = true;
-    graphPages_->addTab(plot, caption);
-    tablePages_->insertTab(index, table, caption);  // before "Peak Picking Data"
-    syncing_ = false;
-    SelectPage(index);
+    pageSet_->add(plot, table, caption);
     return page;
 }
 
-void TFormSpectrumScan::SelectPage(int index) {
-    if (!Page(index)) return;
-    syncing_ = true;
-    graphPages_->setCurrentIndex(index + 1);
-    tablePages_->setCurrentIndex(index);
-    syncing_ = false;
-    currentPage_ = index;
-}
+void TFormSpectrumScan::SelectPage(int index) { pageSet_->select(index); }
 
-bool TFormSpectrumScan::OverlaySelected() const { return graphPages_->currentIndex() == 0; }
+bool TFormSpectrumScan::OverlaySelected() const { return pageSet_->fixedPlotTabShown(); }
 
-TSpectrumPlot* TFormSpectrumScan::SelectedPlot() const {
-    return qobject_cast<TSpectrumPlot*>(graphPages_->currentWidget());
+TMeasurementPlot* TFormSpectrumScan::SelectedPlot() const {
+    return qobject_cast<TMeasurementPlot*>(graphPages_->currentWidget());
 }
 
 void TFormSpectrumScan::SetPageCaption(int index, const QString& caption) {
     TSpectrumPage* p = Page(index);
     if (!p) return;
     p->SetCaption(caption);
-    graphPages_->setTabText(index + 1, caption);
-    tablePages_->setTabText(index, caption);
+    pageSet_->setCaption(index, caption);
 }
 
 int TFormSpectrumScan::AddOverlayChannel(const QString& title) {
@@ -321,83 +249,26 @@ int TFormSpectrumScan::AddOverlayChannel(const QString& title) {
     return index;
 }
 
-void TFormSpectrumScan::graphPageChanged(int index) {
-    if (syncing_) return;
-    if (Busy()) {
-        // No page changes while the instrument runs.
-        syncing_ = true;
-        graphPages_->setCurrentIndex(graphPages_->count() - 1);
-        syncing_ = false;
-        return;
-    }
-    if (index <= 0) return;
-    currentPage_ = index - 1;
-    syncing_ = true;
-    tablePages_->setCurrentIndex(index - 1);
-    syncing_ = false;
-}
-
-void TFormSpectrumScan::tablePageChanged(int index) {
-    if (syncing_) return;
-    if (Busy()) {
-        syncing_ = true;
-        graphPages_->setCurrentIndex(graphPages_->count() - 1);
-        tablePages_->setCurrentIndex(std::max(0, PageCount() - 1));
-        syncing_ = false;
-        return;
-    }
-    if (index < 0 || index >= PageCount()) return;  // "Peak Picking Data" leaves the plot page
-    SelectPage(index);
-}
-
 // ------------------------------------------------------------------ status
 
-QString TFormSpectrumScan::StatusText() const { return status_->text(); }
-void TFormSpectrumScan::showStatus(const QString& text) { status_->setText(text); }
 QString TFormSpectrumScan::MemoText() const { return memo_->toPlainText(); }
-void TFormSpectrumScan::refillMemo() { memo_->setPlainText(SpectrumParamMemo(exam_->GetParam())); }
+void TFormSpectrumScan::refillMemo() { memo_->setPlainText(SpectrumParamMemo(exam()->GetParam())); }
 
-bool TFormSpectrumScan::refuseWhenBusy() {
-    if (!Busy()) return false;
-    syncing_ = true;
-    graphPages_->setCurrentIndex(graphPages_->count() - 1);
-    syncing_ = false;
-    return true;
-}
+void TFormSpectrumScan::onRefusedWhileBusy() { pageSet_->showLastPlot(); }
 
 void TFormSpectrumScan::saveSettings() {
-    if (!ctx_.settings) return;
-    ctx_.settings->SetSpectrumParam(exam_->GetParam());
-    ctx_.settings->Save();
+    if (!ctx().settings) return;
+    ctx().settings->SetSpectrumParam(exam()->GetParam());
+    ctx().settings->Save();
 }
 
-void TFormSpectrumScan::closeEvent(QCloseEvent* event) {
-    const auto ask = [this](const QString& text) {
-        if (MessageBoxRecording()) {
-            WarningBox(this, text);
-            return true;
-        }
-        return QMessageBox::question(this, UiText(QStringLiteral("M17"), QStringLiteral("Ask")), text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
-    if (exam_->ExamState == esRunning || RepeatWaiting()) {
-        if (!ask(UiText2(QStringLiteral("The instrument is running or low energy,Please restart the instrument and "
-                                       "software ,Exit or not?"),
-                                QStringLiteral("仪器正在运行或能量过低，请重新启动仪器和软件，是否退出?")))) {
-            event->ignore();
-            return;
-        }
-        repeatTimer_->stop();
-        exam_->Stop();
-    } else if (unsaved_ && !MessageBoxRecording()) {
-        if (ask(UiText(QStringLiteral("M18"), QStringLiteral("Save the current data?")))) {
-            event->ignore();
-            return;
-        }
-    }
-    if (baseline_) baseline_->Release();
-    exam_->Release();
-    event->accept();
+// ------------------------------------------------------------------- close
+
+bool TFormSpectrumScan::RunActive() const { return exam()->ExamState == esRunning || RepeatWaiting(); }
+
+void TFormSpectrumScan::StopForClose() {
+    repeatTimer_->stop();
+    exam()->Stop();
 }
 
 }  // namespace absorbix

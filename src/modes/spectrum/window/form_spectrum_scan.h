@@ -7,25 +7,21 @@
 // arithmetic, overlay choice, channel colours) live in
 // form_spectrum_scan_processing.cpp.
 //
-// The run's messages arrive through a QtExamOwner on this thread; prompts
-// open the shell's prompt dialogs and resume the run on OK. The wait
-// between the scans of a series runs on a timer: the window stays live and
-// Stop ends the series during the wait.
+// The window is a measurement window of the kit (kit/measurement_window.h):
+// its runs are owned through RunOwner, their prompts answered by the kit's
+// prompt handler, its pages kept by a PageSet. The wait between the scans
+// of a series runs on a timer: the window stays live and Stop ends the
+// series during the wait.
 
 #include <QString>
-#include <QWidget>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "instrument/exam_messages.h"
+#include "kit/measurement_window.h"
+#include "kit/run_owner.h"
 #include "modes/spectrum/spectrum_exam.h"
 #include "modes/spectrum/window/spectrum_page.h"
-#include "shell/mode_window_registry.h"
 
-class QAction;
-class QDialog;
-class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
@@ -34,14 +30,12 @@ class QToolBar;
 
 namespace absorbix {
 
-class QtExamOwner;
+class PageSet;
 class ResultsGrid;
-class TBaseLineExam;
-class TPromptDialog;
 class TReport;
-class TSpectrumPlot;
+class TMeasurementPlot;
 
-class TFormSpectrumScan : public QWidget {
+class TFormSpectrumScan : public TMeasurementWindow {
     Q_OBJECT
 public:
     // Pages are numbered by a 16-bit index.
@@ -58,20 +52,18 @@ public:
     void ApplyParam(const TSpectrumExamParam& p);
     void BaselineCommand();
     void GotoLambdaCommand();
-    void SaveCommand();
+    void SaveCommand() override;
     // Saves the current page under a name (extension made "std"); false
     // with a message when no spectrum page is selected or the write fails.
     bool SavePageTo(const QString& fileName);
-    void LoadCommand();
+    void LoadCommand() override;
     // Loads a .std file into a page (a new one unless the last page is
     // empty). False with an error box when the file cannot be read.
     bool LoadFile(const QString& fileName);
-    void ExportCommand();
+    void ExportCommand() override;
     bool ExportTo(const QString& fileName);
-    void PrintCommand();
-    void PreviewCommand();
     // The report of the current page; false when the template is missing.
-    bool BuildReport(TReport& report);
+    bool BuildReport(TReport& report) override;
     void UnmarkCommand();
 
     // ---- processing commands (form_spectrum_scan_processing.cpp) ----
@@ -88,15 +80,15 @@ public:
     // ---- pages ----
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TSpectrumPage* Page(int index) const;
-    int CurrentPage() const { return currentPage_; }
-    TSpectrumPage* Current() const { return Page(currentPage_); }
+    int CurrentPage() const;
+    TSpectrumPage* Current() const { return Page(CurrentPage()); }
     // Adds a plot page and a table page captioned "Data<n>" and makes the
     // page current. Null, with a message, beyond kMaxPages.
     TSpectrumPage* OpenPage();
     // Selects plot page and table page of a page index.
     void SelectPage(int index);
     bool OverlaySelected() const;
-    TSpectrumPlot* OverlayPlot() const { return overlayPlot_; }
+    TMeasurementPlot* OverlayPlot() const { return overlayPlot_; }
     // A new overlay channel, coloured from the channel colour list; points
     // of a running scan go to the newest one.
     int AddOverlayChannel(const QString& title);
@@ -105,39 +97,29 @@ public:
     QTabWidget* TablePages() const { return tablePages_; }
     ResultsGrid* PeakTable() const { return peakTable_; }
     // The plot of the selected graphic page (the overlay plot for "Data").
-    TSpectrumPlot* SelectedPlot() const;
+    TMeasurementPlot* SelectedPlot() const;
     QMenu* PlotMenu() const { return plotMenu_; }
     void UpdatePlotMenu();
 
     // ---- state ----
-    TSpectrumExam& Exam() const { return *exam_; }
-    TInstrumentRec& Instrument() const { return *ctx_.instrument; }
-    int TypeId() const { return ctx_.instrument->typeId(); }
-    QString StatusText() const;
+    TSpectrumExam& Exam() const { return *run_.as<TSpectrumExam>(); }
+    int TypeId() const { return Context().instrument->typeId(); }
     QString MemoText() const;
     int ScanCounter() const { return scanCounter_; }
     bool RepeatWaiting() const;
-    bool Busy() const { return ctx_.instrument->status() == isBusy; }
     // The file name of the automatic save for page number `pageNumber`
     // (from 1): SpecFileName, or SpecFileName less its last four characters
     // + "_" + the number in a series or a multi-cell scan; extension "std".
     static QString AutoSaveName(const TSpectrumExamParam& p, int pageNumber, bool series);
-    QAction* Action(const QString& objectName) const;
     // Handles one message of the window's run as the event loop would.
     void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
 
-    // Every modal dialog of the window runs through this; tests replace it
-    // to answer dialogs. The default is QDialog::exec().
-    using DialogRunner = std::function<int(QDialog&)>;
-    static void SetDialogRunner(DialogRunner runner);
-    static int RunDialog(QDialog& dialog);
-
-signals:
-    // After every handled run message (tests wait on it).
-    void messageHandled(uint32_t id);
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void onRefusedWhileBusy() override;
+    bool RunActive() const override;
+    void StopForClose() override;
+    bool HasUnsavedData() const override { return unsaved_; }
+    void ReleaseRuns() override;
 
 private:
     void buildUi();
@@ -149,7 +131,6 @@ private:
     void onCellDone();
     void onZeroingDone(bool fromBaseline);
     void onExamDone();
-    bool prompt(const ExamMessage& m, TExam& run);
     // Gives the current page the run's points of its cell and a parameter
     // snapshot.
     void takeRunPoints();
@@ -157,43 +138,30 @@ private:
     void repeatOrFinish();
     void nextScan();
     void endSeries();
-    bool refuseWhenBusy();
     void refillMemo();
-    void closeWaitBox();
-    void graphPageChanged(int index);
-    void tablePageChanged(int index);
-    void showStatus(const QString& text);
     void saveSettings();
-    bool baselineRunning() const { return baseline_ != nullptr; }
     int cellsScanned() const;
+    TSpectrumExam* exam() const { return run_.as<TSpectrumExam>(); }
+    const ModeWindowContext& ctx() const { return Context(); }
 
-    ModeWindowContext ctx_;
-    QtExamOwner* owner_ = nullptr;
-    QtExamOwner* baselineOwner_ = nullptr;
-    std::unique_ptr<TSpectrumExam> exam_;
-    std::unique_ptr<TBaseLineExam> baseline_;
+    RunOwner run_;
+    RunOwner baseline_;
+    PageSet* pageSet_ = nullptr;
     std::vector<TSpectrumPage*> pages_;
-    int currentPage_ = -1;
     int scanCounter_ = 1;
     int runPointStart_ = 0;  // first run point of the current cell's page
     std::vector<int32_t> referenceCells_;
     bool overlayMenuEnabled_ = true;
-    bool syncing_ = false;
     bool unsaved_ = false;
 
     QToolBar* toolBar_ = nullptr;
     QTabWidget* graphPages_ = nullptr;
     QTabWidget* tablePages_ = nullptr;
-    TSpectrumPlot* overlayPlot_ = nullptr;
+    TMeasurementPlot* overlayPlot_ = nullptr;
     ResultsGrid* peakTable_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
-    QLabel* status_ = nullptr;
     QMenu* plotMenu_ = nullptr;
     QTimer* repeatTimer_ = nullptr;
-    template <class Box>
-    void ShowOnce(TPromptDialog*& box);
-    TPromptDialog* waitBox_ = nullptr;
-    TPromptDialog* busyBox_ = nullptr;
 };
 
 }  // namespace absorbix

@@ -6,13 +6,13 @@
 #include "instrument/workstation.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
-#include "modes/spectrum/window/spectrum_plot.h"
+#include "kit/measurement_plot.h"
 #include "records/exam_file.h"
 #include "records/text_table.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
-#include "shell/report/report.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
+#include "kit/report.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
 namespace {
@@ -44,12 +44,12 @@ bool TFormSpectrumScan::SavePageTo(const QString& fileName) {
     QString name = fileName;
     ChangeExamFileExt(name, eftSpectrum);
     page->FlushRows();
-    const TSpectrumExamParam record = page->Param ? *page->Param : exam_->GetParam();
-    if (!exam_->SaveToFile(name, record, page->Points)) {
+    const TSpectrumExamParam record = page->Param ? *page->Param : exam()->GetParam();
+    if (!exam()->SaveToFile(name, record, page->Points)) {
         ErrorBox(this, QStringLiteral("Cannot write %1.").arg(name));
         return false;
     }
-    SetPageCaption(currentPage_, QFileInfo(name).completeBaseName());
+    SetPageCaption(CurrentPage(), QFileInfo(name).completeBaseName());
     page->Table->setCellText(0, 0, name);
     unsaved_ = false;
     return true;
@@ -57,8 +57,7 @@ bool TFormSpectrumScan::SavePageTo(const QString& fileName) {
 
 void TFormSpectrumScan::LoadCommand() {
     if (refuseWhenBusy()) return;
-    const QString dir = ctx_.workstation ? ctx_.workstation->folder().dataDir() : QString();
-    const QString name = QFileDialog::getOpenFileName(this, QString(), dir, kStdFilter);
+    const QString name = QFileDialog::getOpenFileName(this, QString(), DataFolderPath(), kStdFilter);
     if (!name.isEmpty()) LoadFile(name);
 }
 
@@ -75,7 +74,7 @@ bool TFormSpectrumScan::LoadFile(const QString& fileName) {
     // new page is current by then.
     bool ok = false;
     try {
-        ok = exam_->LoadFromFile(fileName);
+        ok = exam()->LoadFromFile(fileName);
     } catch (const std::exception& e) {
         ErrorBox(this, QString::fromLocal8Bit(e.what()));
         return false;
@@ -84,9 +83,9 @@ bool TFormSpectrumScan::LoadFile(const QString& fileName) {
         ErrorBox(this, QStringLiteral("Cannot read %1.").arg(fileName));
         return false;
     }
-    SetPageCaption(currentPage_, QFileInfo(fileName).completeBaseName());
-    page->Param = exam_->GetParam();
-    exam_->CopyPointsTo(page->Points);
+    SetPageCaption(CurrentPage(), QFileInfo(fileName).completeBaseName());
+    page->Param = exam()->GetParam();
+    exam()->CopyPointsTo(page->Points);
     page->SetAxesFrom(*page->Param);
     refillMemo();
     unsaved_ = false;
@@ -107,23 +106,16 @@ bool TFormSpectrumScan::ExportTo(const QString& fileName) {
 }
 
 bool TFormSpectrumScan::BuildReport(TReport& report) {
-    const QString folder = ctx_.workstation ? ctx_.workstation->folder().file(QString()) : QString();
-    const int orientation = ctx_.printParam ? ctx_.printParam->Orientation : 0;
-    const QString path = ReportTemplateFile(folder, QStringLiteral("spec_"), orientation, UseLanguageFile());
-    if (!report.load(path)) {
-        ErrorBox(this, report.errorText());
-        return false;
-    }
+    if (!LoadReportTemplate(report, QStringLiteral("spec_"))) return false;
     TSpectrumPage* page = Current();
-    const TSpectrumExamParam p = page && page->Param ? *page->Param : exam_->GetParam();
-    if (ctx_.printParam) report.applyPrintParam(*ctx_.printParam);
+    const TSpectrumExamParam p = page && page->Param ? *page->Param : exam()->GetParam();
     report.setValue(QStringLiteral("mmDataMode"), QString::fromLatin1(DataModeName(p.ResultType)));
     static const char* speeds[] = {"Fast", "Middle", "Slow"};
     report.setValue(QStringLiteral("mmScanSpeed"), UiText(QStringList{"sfast", "sMiddle", "sSlow"}[p.ScanSpeed % 3],
                                                           QString::fromLatin1(speeds[p.ScanSpeed % 3])));
-    report.setValue(QStringLiteral("mmMeasureTime"), exam_->Data->EndTimeText());
+    report.setValue(QStringLiteral("mmMeasureTime"), exam()->Data->EndTimeText());
     report.setValue(QStringLiteral("mmParam"), SpectrumParamMemo(p));
-    if (TSpectrumPlot* plot = page ? page->Plot : overlayPlot_) report.setPicture(QStringLiteral("Picture1"), plot->image());
+    if (TMeasurementPlot* plot = page ? page->Plot : overlayPlot_) report.setPicture(QStringLiteral("Picture1"), plot->image());
     // Rows: the shown peak annotations of the page.
     std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")),
                                     UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")),
@@ -146,25 +138,13 @@ bool TFormSpectrumScan::BuildReport(TReport& report) {
     return true;
 }
 
-void TFormSpectrumScan::PrintCommand() {
-    if (refuseWhenBusy()) return;
-    TReport report;
-    if (BuildReport(report)) report.printWithDialog(this);
-}
-
-void TFormSpectrumScan::PreviewCommand() {
-    if (refuseWhenBusy()) return;
-    TReport report;
-    if (BuildReport(report)) report.preview(this);
-}
-
 void TFormSpectrumScan::UnmarkCommand() {
     TSpectrumPage* page = Current();
     if (!page) return;
     const int row = page->Table->currentRow() - TSpectrumPage::kHeaderRows;
     if (row < 0) return;
-    auto l = exam_->Data->lock();
-    auto& keys = exam_->Data->Keys;
+    auto l = exam()->Data->lock();
+    auto& keys = exam()->Data->Keys;
     keys.erase(std::remove(keys.begin(), keys.end(), row), keys.end());
 }
 

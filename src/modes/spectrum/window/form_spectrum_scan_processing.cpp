@@ -23,7 +23,7 @@ void TFormSpectrumScan::ArithmeticCommand() {
 }
 
 void TFormSpectrumScan::OverlayCommand() { TSpectrumProcessing::Of(this)->Overlay(); }
-void TFormSpectrumScan::ChannelColorCommand() { TSpectrumProcessing::Of(this)->ChannelColor(ctx_.settings); }
+void TFormSpectrumScan::ChannelColorCommand() { TSpectrumProcessing::Of(this)->ChannelColor(ctx().settings); }
 void TFormSpectrumScan::MarkCommand() { TSpectrumProcessing::Of(this)->Mark(); }
 void TFormSpectrumScan::AllMarkCommand() { TSpectrumProcessing::Of(this)->AllMark(); }
 

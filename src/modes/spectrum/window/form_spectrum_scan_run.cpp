@@ -9,38 +9,19 @@
 #include "instrument/workstation.h"
 #include "modes/spectrum/window/form_spectrum_param.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
-#include "modes/spectrum/window/spectrum_plot.h"
+#include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
 #include "records/sys_settings.h"
-#include "shell/dialogs/form_auto_zero.h"
-#include "shell/dialogs/form_goto_lambda.h"
-#include "shell/dialogs/form_put_refer.h"
-#include "shell/dialogs/form_put_sample.h"
-#include "shell/dialogs/form_set_refer_pos.h"
-#include "shell/dialogs/form_set_sample_pos.h"
-#include "shell/dialogs/form_set_wave_length.h"
-#include "shell/dialogs/form_wait.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
+#include "kit/language_file.h"
+#include "kit/prompt_handler.h"
+#include "kit/message_box.h"
 
 namespace absorbix {
 namespace {
 
 QString NoBaselineText() {
     return UiText2(QStringLiteral("Please Perform Baseline Correction First!"), QStringLiteral("请先进行基线校正!"));
-}
-
-bool StatusRefused(QWidget* parent, const TInstrumentRec& inst) {
-    if (inst.status() == isBusy) {
-        ErrorBox(parent, MessageText(kMsgRunning));
-        return true;
-    }
-    if (inst.status() != isReady) {
-        ErrorBox(parent, MessageText(kMsgNotReady));
-        return true;
-    }
-    return false;
 }
 
 bool GridChanged(const TSpectrumExamParam& a, const TSpectrumExamParam& b) {
@@ -61,7 +42,7 @@ QString TFormSpectrumScan::AutoSaveName(const TSpectrumExamParam& p, int pageNum
 
 int TFormSpectrumScan::cellsScanned() const {
     const int t = TypeId();
-    return t == 11 || t == 40 ? static_cast<int>(exam_->GetParam().SampleCells.size()) : 1;
+    return t == 11 || t == 40 ? static_cast<int>(exam()->GetParam().SampleCells.size()) : 1;
 }
 
 bool TFormSpectrumScan::RepeatWaiting() const { return repeatTimer_->isActive(); }
@@ -69,11 +50,11 @@ bool TFormSpectrumScan::RepeatWaiting() const { return repeatTimer_->isActive();
 // ------------------------------------------------------------------- Start
 
 void TFormSpectrumScan::StartCommand() {
-    if (StatusRefused(this, Instrument())) return;
+    if (StatusRefused()) return;
     scanCounter_ = 1;
-    TSpectrumExamParam p = exam_->GetParam();
+    TSpectrumExamParam p = exam()->GetParam();
     const int typeId = TypeId();
-    const int cellCount = ctx_.instrument->Profile ? ctx_.instrument->Profile->CellCount : 0;
+    const int cellCount = ctx().instrument->Profile ? ctx().instrument->Profile->CellCount : 0;
     if (typeId == 11) {
         std::vector<int> offered = ToInts(p.SampleCells);
         if (p.ResultType != dmEnergy) {
@@ -108,15 +89,15 @@ void TFormSpectrumScan::StartCommand() {
         TFormCell dlg(typeId, cellCount, preset, this);
         if (RunDialog(dlg) != QDialog::Accepted) return;
         p.SampleCells.assign(dlg.cells().begin(), dlg.cells().end());
-        if (referenceCells_.empty()) exam_->SetForceReference(true);
+        if (referenceCells_.empty()) exam()->SetForceReference(true);
         else if (PageCount() > 0 && Page(PageCount() - 1)->Param && GridChanged(p, *Page(PageCount() - 1)->Param))
-            exam_->SetForceReference(true);
+            exam()->SetForceReference(true);
         // A reference measured for other cells does not serve this choice.
-        if (referenceCells_ != p.SampleCells) exam_->SetForceReference(true);
+        if (referenceCells_ != p.SampleCells) exam()->SetForceReference(true);
     }
     if (!p.SampleCells.empty()) p.SampleCell = static_cast<uint16_t>(p.SampleCells.front());
-    exam_->SetParam(p);
-    exam_->SetRunOption(1);
+    exam()->SetParam(p);
+    exam()->SetRunOption(1);
     if (PageCount() > 0 && Page(PageCount() - 1)->HoldsData() && !OpenPage()) return;
     if (PageCount() == 0 && !OpenPage()) return;
     SelectPage(PageCount() - 1);
@@ -124,15 +105,9 @@ void TFormSpectrumScan::StartCommand() {
     overlayMenuEnabled_ = false;
     runPointStart_ = 0;
     unsaved_ = false;
-    bool ok;
-    if (exam_->ExamState == esCreated || exam_->ExamState == esStopped) {
-        ok = exam_->Start();
-    } else {
-        ok = exam_->Restart();
-    }
-    if (!ok) {
+    if (!run_.startOrRestart()) {
         overlayMenuEnabled_ = true;
-        ErrorBox(this, exam_->errorText());
+        Prompts().startFailed(*exam());
     }
 }
 
@@ -142,67 +117,42 @@ void TFormSpectrumScan::StopCommand() {
     const bool waiting = RepeatWaiting();
     if (!Busy() && !waiting) return;
     repeatTimer_->stop();
-    const bool inBaseline = TypeId() == 11 && exam_->GetParam().ResultType != dmEnergy && baseline_;
+    const bool inBaseline = TypeId() == 11 && exam()->GetParam().ResultType != dmEnergy && baseline_;
     if (inBaseline) {
         baseline_->Stop();
-        baseline_->Release();
-        baseline_.reset();
-        closeWaitBox();
+        baseline_.release();
         auto l = Tables().lock();
         Tables().SpecBaseCells.clear();
     } else {
-        exam_->Stop();
+        exam()->Stop();
     }
     Instrument().setStatus(isReady);
-    exam_->SetForceReference(true);
+    exam()->SetForceReference(true);
     referenceCells_.clear();
-    closeWaitBox();
+    Prompts().closeWaitBoxes();
     overlayMenuEnabled_ = true;
     if (inBaseline || waiting) return;  // the finished scans of a series are kept
     if (TSpectrumPage* page = Current()) page->Clear();
-    if (exam_->GetParam().Overlay && overlayPlot_->channelCount() > 1)
+    if (exam()->GetParam().Overlay && overlayPlot_->channelCount() > 1)
         overlayPlot_->clearChannel(overlayPlot_->channelCount() - 1);
     showStatus(QString());
 }
 
 // ---------------------------------------------------------------- messages
 
-// Shows a non-modal wait box of type Box unless one is already shown; the
-// pointer is cleared when the box closes.
-template <class Box>
-void TFormSpectrumScan::ShowOnce(TPromptDialog*& box) {
-    if (box) return;
-    box = new Box(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QObject::destroyed, this, [&box] { box = nullptr; });
-    box->show();
-}
-
 void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
-    if (!HandleProcessingMessage(m)) {
+    if (!HandleProcessingMessage(m) && !Prompts().handle(m, *exam())) {
         switch (m.id) {
         case WM_EXAM_POINT: onPoint(m); break;
         case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
-        case WM_ZEROING_START:
-            ShowOnce<TFormAutoZero>(waitBox_);
-            break;
-        case WM_ASK_REFER_POS:
-        case WM_ASK_SAMPLE_POS:
-        case WM_ASK_REFERENCE:
-        case WM_ASK_SAMPLE:
-        case WM_ASK_WAVELENGTH: prompt(m, *exam_); break;
         case WM_CELL_DONE: onCellDone(); break;
         case WM_ZEROING_DONE: onZeroingDone(false); break;
         case WM_EXAM_DONE: onExamDone(); break;
-        case WM_SHOW_WAIT:
-            ShowOnce<TFormWait>(busyBox_);
-            break;
         case WM_EXAM_LINK_LOST:
             repeatTimer_->stop();
-            closeWaitBox();
             overlayMenuEnabled_ = true;
-            exam_->SetForceReference(true);
-            ErrorBox(this, QString::fromStdString(m.text));
+            exam()->SetForceReference(true);
+            Prompts().linkLost(m);
             break;
         default: break;  // 0x719, 0x726 and the engine's steps
         }
@@ -211,63 +161,24 @@ void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
 }
 
 void TFormSpectrumScan::handleBaselineMessage(const ExamMessage& m) {
-    switch (m.id) {
-    case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
-    case WM_ZEROING_START:
-        ShowOnce<TFormAutoZero>(waitBox_);
-        break;
-    case WM_ASK_REFER_POS:
-    case WM_ASK_SAMPLE_POS:
-    case WM_ASK_REFERENCE:
-    case WM_ASK_SAMPLE:
-    case WM_ASK_WAVELENGTH:
-        if (baseline_) prompt(m, *baseline_);
-        break;
-    case WM_ZEROING_DONE:
-    case WM_EXAM_DONE: onZeroingDone(true); break;
-    case WM_EXAM_LINK_LOST:
-        closeWaitBox();
-        if (baseline_) baseline_->Release(), baseline_.reset();
-        ErrorBox(this, QString::fromStdString(m.text));
-        break;
-    default: break;
+    if (!baseline_ || !Prompts().handle(m, *baseline_.exam())) {
+        switch (m.id) {
+        case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
+        case WM_ZEROING_DONE:
+        case WM_EXAM_DONE: onZeroingDone(true); break;
+        case WM_EXAM_LINK_LOST:
+            baseline_.release();
+            Prompts().linkLost(m);
+            break;
+        default: break;
+        }
     }
     emit messageHandled(m.id);
 }
 
-bool TFormSpectrumScan::prompt(const ExamMessage& m, TExam& run) {
-    std::unique_ptr<TPromptDialog> dlg;
-    switch (m.id) {
-    case WM_ASK_REFER_POS: dlg = std::make_unique<TFormSetReferPos>(this); break;
-    case WM_ASK_SAMPLE_POS: {
-        closeWaitBox();
-        bool corr;
-        {
-            auto l = Tables().lock();
-            corr = Tables().CellCorrOn;
-        }
-        const int current = run.CurrentCell.load();
-        dlg = std::make_unique<TFormSetSamplePos>(corr ? int(m.wParam) : 0, corr ? current : 0,
-                                                  corr && current == 0, this);
-        break;
-    }
-    case WM_ASK_REFERENCE: dlg = std::make_unique<TFormPutRefer>(this); break;
-    case WM_ASK_SAMPLE: closeWaitBox(); dlg = std::make_unique<TFormPutSample>(this); break;
-    case WM_ASK_WAVELENGTH: dlg = std::make_unique<TFormSetWaveLength>(int(m.wParam), this); break;
-    default: return false;
-    }
-    if (RunDialog(*dlg) == QDialog::Accepted) run.Resume();
-    return true;
-}
-
-void TFormSpectrumScan::closeWaitBox() {
-    if (waitBox_) waitBox_->close();
-    if (busyBox_) busyBox_->close();
-}
-
 void TFormSpectrumScan::onPoint(const ExamMessage& m) {
-    closeWaitBox();
-    const TSpectrumExamParam& p = exam_->GetParam();
+    Prompts().closeWaitBoxes();
+    const TSpectrumExamParam& p = exam()->GetParam();
     const double x = m.wParam / 10.0;
     const double y = m.lParam / 100000.0;
     if (p.Overlay && overlayPlot_->channelCount() > 1) overlayPlot_->addPoint(overlayPlot_->channelCount() - 1, x, y);
@@ -280,7 +191,7 @@ void TFormSpectrumScan::takeRunPoints() {
     TSpectrumPage* page = Current();
     if (!page) return;
     TExamPointList all;
-    exam_->CopyPointsTo(all);
+    exam()->CopyPointsTo(all);
     // The page's own cell: the points after those of the earlier cells, as
     // many as the page shows.
     const int start = std::min<int>(runPointStart_, static_cast<int>(all.size()));
@@ -288,86 +199,85 @@ void TFormSpectrumScan::takeRunPoints() {
                                     static_cast<int>(all.size()) - start);
     page->Points.assign(all.begin() + start, all.begin() + start + count);
     runPointStart_ = start + count;
-    if (!page->Param) page->Param = exam_->GetParam();
+    if (!page->Param) page->Param = exam()->GetParam();
     page->FlushRows();
 }
 
 void TFormSpectrumScan::onCellDone() {
     takeRunPoints();
-    const TSpectrumExamParam& p = exam_->GetParam();
+    const TSpectrumExamParam& p = exam()->GetParam();
     if (p.SaveMode == 0) autoSave();  // a failed save is reported; the next cell still gets its own page
     if (TSpectrumPage* page = OpenPage()) page->Param = p;
 }
 
 void TFormSpectrumScan::onZeroingDone(bool fromBaseline) {
-    closeWaitBox();
+    Prompts().closeWaitBoxes();
     TSpectrumSharedState& shared = SpectrumSharedState();
     if (fromBaseline) {
         if (!baseline_) return;
-        baseline_->Release();
-        baseline_.reset();
+        baseline_.release();
         Instrument().setStatus(isReady);
         InformationBox(this, UiText(QStringLiteral("M22"), QStringLiteral("Baseline Calibration Complete!")));
-        TSpectrumExamParam p = exam_->GetParam();
+        TSpectrumExamParam p = exam()->GetParam();
         {
             auto l = Tables().lock();
             p.SampleCells.assign(Tables().SpecBaseCells.begin(), Tables().SpecBaseCells.end());
         }
         if (!p.SampleCells.empty()) p.SampleCell = static_cast<uint16_t>(p.SampleCells.front());
-        exam_->SetParam(p);
+        exam()->SetParam(p);
         shared.BaselineExists = true;
     } else {
-        exam_->Resume();
+        exam()->Resume();
         auto l = Tables().lock();
-        const auto& cells = exam_->GetParam().SampleCells;
+        const auto& cells = exam()->GetParam().SampleCells;
         Tables().SpecBaseCells.assign(cells.begin(), cells.end());
     }
-    shared.LastResultType = exam_->GetParam().ResultType;
+    shared.LastResultType = exam()->GetParam().ResultType;
 }
 
 void TFormSpectrumScan::onExamDone() {
-    SpectrumSharedState().LastResultType = exam_->GetParam().ResultType;
+    SpectrumSharedState().LastResultType = exam()->GetParam().ResultType;
     {
-        auto l = exam_->Data->lock();
-        exam_->Data->SavePoints();
+        auto l = exam()->Data->lock();
+        exam()->Data->SavePoints();
     }
     takeRunPoints();
-    exam_->SetRunOption(0);
+    exam()->SetRunOption(0);
     // The run leaves the instrument connected; it is ready for the next one.
     if (Instrument().status() != isOffline) Instrument().setStatus(isReady);
-    const TSpectrumExamParam& p = exam_->GetParam();
+    const TSpectrumExamParam& p = exam()->GetParam();
     bool go = true;
     if (p.SaveMode == 0) go = autoSave();
     unsaved_ = p.SaveMode != 0;
     saveSettings();
-    exam_->SetForceReference(false);
+    exam()->SetForceReference(false);
     if (go) repeatOrFinish();
     if (!RepeatWaiting()) overlayMenuEnabled_ = true;
 }
 
 bool TFormSpectrumScan::autoSave() {
-    const TSpectrumExamParam& p = exam_->GetParam();
+    const TSpectrumExamParam& p = exam()->GetParam();
     if (p.SaveMode != 0) return true;
     TSpectrumPage* page = Current();
     if (!page) return false;
     const bool series = p.ScanMode != 0 || cellsScanned() > 1;
-    const QString name = AutoSaveName(p, currentPage_ + 1, series);
+    const QString name = AutoSaveName(p, CurrentPage() + 1, series);
     const TSpectrumExamParam record = page->Param ? *page->Param : p;
-    if (!exam_->SaveToFile(name, record, page->Points)) {
+    if (!exam()->SaveToFile(name, record, page->Points)) {
         ErrorBox(this, QStringLiteral("Cannot write %1.").arg(name));
         return false;
     }
-    SetPageCaption(currentPage_, QFileInfo(name).completeBaseName());
+    SetPageCaption(CurrentPage(), QFileInfo(name).completeBaseName());
     return true;
 }
 
 void TFormSpectrumScan::repeatOrFinish() {
-    const TSpectrumExamParam& p = exam_->GetParam();
+    const TSpectrumExamParam& p = exam()->GetParam();
     if (p.ScanMode == 0) {
         InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
         return;
     }
-    exam_->SetRunOption(0);
+    exam()->SetRunOption(0);
     if (p.ScanMode == 1) {
         ++scanCounter_;
         if (p.ReapeatTimes < scanCounter_) {
@@ -388,11 +298,11 @@ void TFormSpectrumScan::nextScan() {
         overlayMenuEnabled_ = true;
         return;
     }
-    if (exam_->GetParam().Overlay) AddOverlayChannel(page->Caption);
+    if (exam()->GetParam().Overlay) AddOverlayChannel(page->Caption);
     runPointStart_ = 0;
-    if (!exam_->Restart()) {
+    if (!exam()->Restart()) {
         overlayMenuEnabled_ = true;
-        ErrorBox(this, exam_->errorText());
+        Prompts().startFailed(*exam());
     }
 }
 
@@ -400,12 +310,12 @@ void TFormSpectrumScan::nextScan() {
 
 void TFormSpectrumScan::BaselineCommand() {
     if (TypeId() != 11) return;
-    if (StatusRefused(this, Instrument())) return;
-    TSpectrumExamParam p = exam_->GetParam();
+    if (StatusRefused()) return;
+    TSpectrumExamParam p = exam()->GetParam();
     if (p.ResultType == dmEnergy) return;
     std::vector<int> preset = ToInts(p.SampleCells);
     if (p.ResultType == dmReflect) preset = {4};
-    TFormCell dlg(TypeId(), ctx_.instrument->Profile->CellCount, preset, this);
+    TFormCell dlg(TypeId(), ctx().instrument->Profile->CellCount, preset, this);
     if (RunDialog(dlg) != QDialog::Accepted) return;
     TSpectrumSharedState& shared = SpectrumSharedState();
     shared.BaselineWaveMin = p.WaveMin;
@@ -419,12 +329,13 @@ void TFormSpectrumScan::BaselineCommand() {
         Tables().SpecBaseEnd = p.WaveMax;
         Tables().SpecBaseStep = p.Stepping;
     }
-    baseline_ = std::make_unique<TBaseLineExam>(ctx_.workstation->createPort(), ctx_.instrument, baselineOwner_);
-    baseline_->SetDataMode(p.ResultType);
-    baseline_->SetDisplayRange(p.ResultMin, p.ResultMax);
-    if (!baseline_->Start()) {
-        ErrorBox(this, baseline_->errorText());
-        baseline_.reset();
+    auto* baseline = baseline_.create<TBaseLineExam>(this, ctx().workstation->createPort(), ctx().instrument, this,
+                                                     &TFormSpectrumScan::handleBaselineMessage);
+    baseline->SetDataMode(p.ResultType);
+    baseline->SetDisplayRange(p.ResultMin, p.ResultMax);
+    if (!baseline->Start()) {
+        Prompts().startFailed(*baseline);
+        baseline_.release();
     }
 }
 
@@ -433,17 +344,17 @@ void TFormSpectrumScan::BaselineCommand() {
 void TFormSpectrumScan::ParamCommand() {
     if (refuseWhenBusy()) return;
     TPrintParam print;
-    if (ctx_.printParam) print = *ctx_.printParam;
-    TFormSpectrumParam dlg(*ctx_.instrument->Profile, exam_->GetParam(), print, this);
+    if (ctx().printParam) print = *ctx().printParam;
+    TFormSpectrumParam dlg(*ctx().instrument->Profile, exam()->GetParam(), print, this);
     if (RunDialog(dlg) != QDialog::Accepted) return;
     ApplyParam(dlg.param());
 }
 
 void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
-    const TSpectrumExamParam before = exam_->GetParam();
-    exam_->SetParam(p);
+    const TSpectrumExamParam before = exam()->GetParam();
+    exam()->SetParam(p);
     saveSettings();
-    exam_->SetRunOption(1);
+    exam()->SetRunOption(1);
     const auto emptyReferenceCells = [] {
         auto l = Tables().lock();
         Tables().SpecBaseCells.clear();
@@ -476,12 +387,12 @@ void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
         refillMemo();
     }
     if (TypeId() != 11 && p.TestReferTimes != ref.TestReferTimes && p.TestReferTimes != 1) {
-        exam_->SetForceReference(true);
+        exam()->SetForceReference(true);
         emptyReferenceCells();
     }
     if (GridChanged(p, ref)) {
         openFresh();
-        exam_->SetForceReference(true);
+        exam()->SetForceReference(true);
         emptyReferenceCells();
         refillMemo();
         return;
@@ -501,9 +412,8 @@ void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
 // -------------------------------------------------------------- Goto Lambda
 
 void TFormSpectrumScan::GotoLambdaCommand() {
-    if (StatusRefused(this, Instrument())) return;
-    TFormGotoLambda dlg(ctx_.workstation, ctx_.instrument, this);
-    if (RunDialog(dlg) == QDialog::Accepted) Instrument().setStatus(isReady);
+    if (StatusRefused()) return;
+    if (ctx().gotoWavelength && ctx().gotoWavelength(this)) Instrument().setStatus(isReady);
 }
 
 }  // namespace absorbix

@@ -1,8 +1,8 @@
 #include "modes/spectrum/window/peak_table.h"
 
 #include "modes/spectrum/window/spectrum_page.h"
-#include "shell/language/language_file.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/language_file.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
 

@@ -2,13 +2,13 @@
 
 #include <QTimer>
 
-#include "modes/spectrum/window/spectrum_plot.h"
-#include "shell/language/language_file.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/measurement_plot.h"
+#include "kit/language_file.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
 
-TSpectrumPage::TSpectrumPage(TSpectrumPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent)
+TSpectrumPage::TSpectrumPage(TMeasurementPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent)
     : QObject(parent), Caption(caption), Plot(plot), Table(table) {
     flush_ = new QTimer(this);
     flush_->setSingleShot(true);

@@ -14,10 +14,10 @@
 //  - The overlay plot (graphic page "Data") is TFormSpectrumScan::
 //    OverlayPlot(). Channel 0 is always there; overlay channels are added
 //    with TFormSpectrumScan::AddOverlayChannel(title) (coloured from the
-//    channel colour list) and filled with TSpectrumPlot::addPoint; remove
+//    channel colour list) and filled with TMeasurementPlot::addPoint; remove
 //    them with OverlayPlot()->removeChannelsFrom(1).
 //  - Peak markers go into channel kMarkerChannel of the page's plot
-//    (TSpectrumPlot::addPoint(kMarkerChannel, x, y, false)); annotations
+//    (TMeasurementPlot::addPoint(kMarkerChannel, x, y, false)); annotations
 //    are QCPItemText items of the plot, kept by the caller in Annotations
 //    so that marker i, annotation i and peak table row i stay together.
 //  - Points of channel 0 are read back with Plot->channel(0)->data().
@@ -41,7 +41,7 @@ class QTimer;
 namespace absorbix {
 
 class ResultsGrid;
-class TSpectrumPlot;
+class TMeasurementPlot;
 
 class TSpectrumPage : public QObject {
     Q_OBJECT
@@ -52,7 +52,7 @@ public:
 
     // The page takes no ownership of the widgets: they live in the window's
     // page controls.
-    TSpectrumPage(TSpectrumPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent = nullptr);
+    TSpectrumPage(TMeasurementPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent = nullptr);
 
     // Adds (x nm, y) to channel 0 and queues a table row with the
     // wavelength as "%4.2f" and the value with `decimals` decimals.
@@ -80,7 +80,7 @@ public:
     QString Caption;
     TExamPointList Points;                   // the points the page shows
     std::optional<TSpectrumExamParam> Param; // set at the end of its scan, load or derivation
-    TSpectrumPlot* Plot = nullptr;
+    TMeasurementPlot* Plot = nullptr;
     ResultsGrid* Table = nullptr;
     QVector<QCPItemText*> Annotations;       // peak annotations, in marker order
 

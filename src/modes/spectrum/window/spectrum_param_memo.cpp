@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "records/exam_point.h"
-#include "shell/language/language_file.h"
+#include "kit/language_file.h"
 
 namespace absorbix {
 

@@ -13,12 +13,12 @@
 #include "modes/spectrum/window/peak_table.h"
 #include "modes/spectrum/window/spectrum_arithmetic.h"
 #include "modes/spectrum/window/spectrum_page.h"
-#include "modes/spectrum/window/spectrum_plot.h"
+#include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/sys_settings.h"
-#include "shell/language/language_file.h"
-#include "shell/message_box.h"
-#include "shell/widgets/results_grid.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
+#include "kit/results_grid.h"
 
 namespace absorbix {
 
@@ -47,7 +47,7 @@ TSpectrumProcessing* TSpectrumProcessing::Of(TFormSpectrumScan* window) {
 
 TSpectrumProcessing::TSpectrumProcessing(TFormSpectrumScan* window) : QObject(window), w_(window) {
     setObjectName(QStringLiteral("spectrumProcessing"));
-    if (TSpectrumPlot* overlay = w_->OverlayPlot())
+    if (TMeasurementPlot* overlay = w_->OverlayPlot())
         connect(overlay, &QCustomPlot::legendClick, this, &TSpectrumProcessing::onLegendClick);
     if (ResultsGrid* grid = w_->PeakTable()) {
         TPeakTable::Layout(*grid);
@@ -355,7 +355,7 @@ void TSpectrumProcessing::Arithmetic() {
 // ------------------------------------------------------- overlay, colours
 
 void TSpectrumProcessing::Overlay() {
-    TSpectrumPlot* overlay = w_->OverlayPlot();
+    TMeasurementPlot* overlay = w_->OverlayPlot();
     if (overlay->channelCount() > 1) {
         overlay->removeChannelsFrom(1);
         overlay->legend->setVisible(false);
@@ -390,7 +390,7 @@ void TSpectrumProcessing::ChannelColor(TSysSettings* settings) {
     shared.ChannelColors = dialog.colors();
     if (settings && !settings->WriteChannelColors(shared.ChannelColors))
         ErrorBox(w_, QStringLiteral("The channel colours could not be written: %1").arg(settings->LastError()));
-    TSpectrumPlot* overlay = w_->OverlayPlot();
+    TMeasurementPlot* overlay = w_->OverlayPlot();
     for (int i = 0; i < overlay->channelCount(); ++i) {
         QCPGraph* g = overlay->channel(i);
         const QColor c = shared.ChannelColor(i);
@@ -405,7 +405,7 @@ void TSpectrumProcessing::ChannelColor(TSysSettings* settings) {
 }
 
 void TSpectrumProcessing::LegendClicked(int channel) {
-    TSpectrumPlot* overlay = w_->OverlayPlot();
+    TMeasurementPlot* overlay = w_->OverlayPlot();
     if (channel < 0 || channel >= overlay->channelCount()) return;
     for (int i = 1; i < overlay->channelCount(); ++i) overlay->channel(i)->setVisible(channel == 0 || i == channel);
     overlay->channel(0)->setVisible(true);
@@ -415,7 +415,7 @@ void TSpectrumProcessing::LegendClicked(int channel) {
 void TSpectrumProcessing::onLegendClick(QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
     auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
     if (!entry) return;
-    TSpectrumPlot* overlay = w_->OverlayPlot();
+    TMeasurementPlot* overlay = w_->OverlayPlot();
     for (int i = 0; i < overlay->channelCount(); ++i)
         if (overlay->channel(i) == entry->plottable()) return LegendClicked(i);
 }

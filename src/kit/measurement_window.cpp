@@ -1,0 +1,178 @@
+#include "kit/measurement_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "instrument/instrument_manager.h"
+#include "instrument/workstation.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
+#include "kit/prompt_handler.h"
+#include "kit/report.h"
+#include "records/print_param.h"
+
+namespace absorbix {
+
+TMeasurementWindow::TMeasurementWindow(const ModeWindowContext& ctx, const QString& objectName, const QString& title,
+                                       QWidget* parent)
+    : QWidget(parent), ctx_(ctx) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("lblStatus"));
+    status_->setFrameShape(QFrame::StyledPanel);
+    prompts_ = new PromptHandler(this);
+}
+
+TMeasurementWindow::~TMeasurementWindow() = default;
+
+bool TMeasurementWindow::Busy() const { return ctx_.instrument->status() == isBusy; }
+
+QAction* TMeasurementWindow::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+
+QString TMeasurementWindow::StatusText() const { return status_->text(); }
+void TMeasurementWindow::showStatus(const QString& text) { status_->setText(text); }
+
+QString TMeasurementWindow::ProgramFolderPath() const {
+    return ctx_.workstation ? ctx_.workstation->folder().file(QString()) : QString();
+}
+
+QString TMeasurementWindow::DataFolderPath() const {
+    return ctx_.workstation ? ctx_.workstation->folder().dataDir() : QString();
+}
+
+bool TMeasurementWindow::StatusRefused() {
+    if (Instrument().status() == isBusy) {
+        ErrorBox(this, MessageText(kMsgRunning));
+        return true;
+    }
+    if (Instrument().status() != isReady) {
+        ErrorBox(this, MessageText(kMsgNotReady));
+        return true;
+    }
+    return false;
+}
+
+bool TMeasurementWindow::refuseWhenBusy() {
+    if (!Busy()) return false;
+    onRefusedWhileBusy();
+    return true;
+}
+
+// ------------------------------------------------------------------ toolbar
+
+QToolBar* TMeasurementWindow::newToolBar(const QString& objectName) {
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(objectName);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return bar;
+}
+
+QAction* TMeasurementWindow::addAction(QToolBar* bar, const char* objectName, const QString& text,
+                                       std::function<void()> fn) {
+    QAction* a = bar->addAction(text);
+    a->setObjectName(QString::fromLatin1(objectName));
+    connect(a, &QAction::triggered, this, [fn = std::move(fn)] { fn(); });
+    return a;
+}
+
+QAction* TMeasurementWindow::addMenuItem(QMenu* menu, const char* objectName, const QString& text,
+                                         std::function<void()> fn) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(objectName));
+    connect(a, &QAction::triggered, this, [fn = std::move(fn)] { fn(); });
+    return a;
+}
+
+void TMeasurementWindow::addMenuButton(QToolBar* bar, const char* objectName, const QString& text, QMenu* menu) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setText(text);
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(b);
+}
+
+void TMeasurementWindow::addDataMenu(QToolBar* bar) {
+    auto* data = new QMenu(this);
+    addMenuItem(data, "actSave", QStringLiteral("Save..."), [this] { SaveCommand(); });
+    addMenuItem(data, "actLoad", QStringLiteral("Load..."), [this] { LoadCommand(); });
+    addMenuItem(data, "actExport", QStringLiteral("Export..."), [this] { ExportCommand(); });
+    addMenuButton(bar, "tbData", QStringLiteral("Data"), data);
+}
+
+void TMeasurementWindow::addReportMenu(QToolBar* bar) {
+    auto* report = new QMenu(this);
+    addMenuItem(report, "actPrint", QStringLiteral("Print"), [this] { PrintCommand(); });
+    addMenuItem(report, "actPreview", QStringLiteral("Preview"), [this] { PreviewCommand(); });
+    addMenuItem(report, "actReportSettings", QStringLiteral("Settings..."), [this] { ReportSettingsCommand(); });
+    addMenuButton(bar, "tbReport", QStringLiteral("Report"), report);
+}
+
+// ------------------------------------------------------------------- report
+
+bool TMeasurementWindow::LoadReportTemplate(TReport& report, const QString& prefix) {
+    const int orientation = ctx_.printParam ? ctx_.printParam->Orientation : 0;
+    const QString path = ReportTemplateFile(ProgramFolderPath(), prefix, orientation, UseLanguageFile());
+    if (!report.load(path)) {
+        ErrorBox(this, report.errorText());
+        return false;
+    }
+    if (ctx_.printParam) report.applyPrintParam(*ctx_.printParam);
+    return true;
+}
+
+void TMeasurementWindow::PrintCommand() {
+    if (refuseWhenBusy()) return;
+    TReport report;
+    if (BuildReport(report)) report.printWithDialog(this);
+}
+
+void TMeasurementWindow::PreviewCommand() {
+    if (refuseWhenBusy()) return;
+    TReport report;
+    if (BuildReport(report)) report.preview(this);
+}
+
+void TMeasurementWindow::ReportSettingsCommand() {
+    if (ctx_.editReportSettings) ctx_.editReportSettings();
+}
+
+// -------------------------------------------------------------------- close
+
+bool TMeasurementWindow::askYesNo(const QString& text) {
+    if (MessageBoxRecording()) {
+        WarningBox(this, text);
+        return true;
+    }
+    return QMessageBox::question(this, UiText(QStringLiteral("M17"), QStringLiteral("Ask")), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TMeasurementWindow::closeEvent(QCloseEvent* event) {
+    if (RunActive()) {
+        if (!askYesNo(UiText2(QStringLiteral("The instrument is running or low energy,Please restart the instrument "
+                                             "and software ,Exit or not?"),
+                              QStringLiteral("仪器正在运行或能量过低，请重新启动仪器和软件，是否退出?")))) {
+            event->ignore();
+            return;
+        }
+        StopForClose();
+    } else if (HasUnsavedData() && !MessageBoxRecording()) {
+        if (askYesNo(UiText(QStringLiteral("M18"), QStringLiteral("Save the current data?")))) {
+            event->ignore();
+            return;
+        }
+    }
+    prompts_->closeWaitBoxes();
+    ReleaseRuns();
+    event->accept();
+}
+
+}  // namespace absorbix

@@ -1,0 +1,113 @@
+#pragma once
+// Base of every measurement window: what all of them do alike, so that a
+// mode's window holds only what is particular to its mode.
+//  - the context it was opened with and its instrument;
+//  - the ready check before a run and the refusal of commands while the
+//    instrument is busy;
+//  - the toolbar's "Data" (Save..., Load..., Export...) and "Report"
+//    (Print, Preview, Settings...) menus, the report through BuildReport;
+//  - the status line;
+//  - the prompt handler of its runs;
+//  - the close rules: a running run or series is stopped only after the
+//    user agrees; unsaved data is asked about;
+//  - the one dialog hook (RunDialog) that tests replace to answer dialogs.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "instrument/exam_messages.h"
+#include "kit/dialog_runner.h"
+#include "kit/mode_window_context.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace absorbix {
+
+class PromptHandler;
+class TReport;
+
+class TMeasurementWindow : public QWidget {
+    Q_OBJECT
+public:
+    TMeasurementWindow(const ModeWindowContext& ctx, const QString& objectName, const QString& title,
+                       QWidget* parent = nullptr);
+    ~TMeasurementWindow() override;
+
+    const ModeWindowContext& Context() const { return ctx_; }
+    TInstrumentRec& Instrument() const { return *ctx_.instrument; }
+    bool Busy() const;
+    QAction* Action(const QString& objectName) const;
+    QString StatusText() const;
+    // The program folder and its "Data" folder; empty without a workstation.
+    QString ProgramFolderPath() const;
+    QString DataFolderPath() const;
+
+    // ---- commands of every window ----
+    virtual void SaveCommand() = 0;
+    virtual void LoadCommand() = 0;
+    virtual void ExportCommand() = 0;
+    void PrintCommand();
+    void PreviewCommand();
+    void ReportSettingsCommand();
+    // Fills the report of the current page; false (the user told why) when
+    // it cannot be made.
+    virtual bool BuildReport(TReport& report) = 0;
+
+    // The dialog hook of every window and its prompts.
+    static void SetDialogRunner(DialogRunner runner) { absorbix::SetDialogRunner(std::move(runner)); }
+    static int RunDialog(QDialog& dialog) { return absorbix::RunDialog(dialog); }
+
+signals:
+    // After every handled run message (tests wait on it).
+    void messageHandled(uint32_t id);
+
+protected:
+    // True, after telling the user, when the instrument is busy or not ready.
+    bool StatusRefused();
+    // True when the instrument is busy; the window then shows the page being
+    // measured (onRefusedWhileBusy).
+    bool refuseWhenBusy();
+    virtual void onRefusedWhileBusy() {}
+
+    // Toolbar pieces: an action with an object name bound to `fn`, and the
+    // Data and Report menus.
+    QToolBar* newToolBar(const QString& objectName);
+    QAction* addAction(QToolBar* bar, const char* objectName, const QString& text, std::function<void()> fn);
+    QAction* addMenuItem(QMenu* menu, const char* objectName, const QString& text, std::function<void()> fn);
+    void addMenuButton(QToolBar* bar, const char* objectName, const QString& text, QMenu* menu);
+    void addDataMenu(QToolBar* bar);
+    void addReportMenu(QToolBar* bar);
+
+    // Loads the report template of the window's mode (file name prefix such
+    // as "spec_") with the report header and footer texts; false with an
+    // error box when the template is missing.
+    bool LoadReportTemplate(TReport& report, const QString& prefix);
+
+    QLabel* statusLine() const { return status_; }
+    void showStatus(const QString& text);
+    PromptHandler& Prompts() const { return *prompts_; }
+
+    // ---- close rules ----
+    // A run or a series in progress.
+    virtual bool RunActive() const = 0;
+    // Stops what RunActive reports, before the window closes.
+    virtual void StopForClose() = 0;
+    virtual bool HasUnsavedData() const { return false; }
+    // Ends the window's runs; called once the close is agreed.
+    virtual void ReleaseRuns() = 0;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool askYesNo(const QString& text);
+
+    ModeWindowContext ctx_;
+    QLabel* status_ = nullptr;
+    PromptHandler* prompts_ = nullptr;
+};
+
+}  // namespace absorbix

@@ -1,9 +1,0 @@
-#include "shell/dialogs/form_wait.h"
-
-namespace absorbix {
-
-TFormWait::TFormWait(QWidget* parent)
-    : TPromptDialog(QStringLiteral("FormWait"), QStringLiteral("please wait......."), false, parent) {
-}
-
-}  // namespace absorbix
