@@ -12,6 +12,7 @@
 #include "modes/spectrum/window/spectrum_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
+#include "records/repeat_series.h"
 #include "records/sys_settings.h"
 #include "shell/dialogs/form_auto_zero.h"
 #include "shell/dialogs/form_goto_lambda.h"
@@ -53,10 +54,7 @@ std::vector<int> ToInts(const std::vector<int32_t>& v) { return {v.begin(), v.en
 }  // namespace
 
 QString TFormSpectrumScan::AutoSaveName(const TSpectrumExamParam& p, int pageNumber, bool series) {
-    QString name = p.SpecFileName;
-    if (series) name = name.left(std::max<qsizetype>(0, name.size() - 4)) + "_" + QString::number(pageNumber);
-    ChangeExamFileExt(name, eftSpectrum);
-    return name;
+    return TRepeatSeries::FileName(p.SpecFileName, pageNumber, series, eftSpectrum);
 }
 
 int TFormSpectrumScan::cellsScanned() const {
