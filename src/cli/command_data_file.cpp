@@ -11,13 +11,10 @@
 #include "cli/cli_command.h"
 #include "cli/spectrum_files.h"
 #include "records/exam_file.h"
+#include "records/file_error.h"
 
 namespace absorbix::cli {
 namespace {
-
-QString Home(CliContext& ctx) {
-    return ctx.load() ? QDir(ctx.ws.folder().file(QString())).absolutePath() : QString();
-}
 
 uint32_t LE(const QByteArray& b, qsizetype at, int width) {
     uint32_t v = 0;
@@ -115,9 +112,9 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
         root["readings"] = readings;
     }
     if (code == eftSpectrum && s.ParamSize != 0) {
-        auto spec = LoadSpectrumFile(name, Home(ctx));
-        if (!spec) return kExitFailure;
-        root["parameters"] = SpectrumParamJson(spec->param);
+        TSpectrumRecord spec;
+        if (!LoadSpectrumFile(name, ProgramFolderOrEmpty(ctx), spec)) return kExitFailure;
+        root["parameters"] = SpectrumParamJson(spec.Param);
     }
     std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
     return kExitOk;
@@ -130,15 +127,15 @@ int RunExport(CliContext& ctx, const QStringList& args) {
         PrintError(QStringLiteral("Only spectrum files (.std) can be exported so far."));
         return kExitCannotRun;
     }
-    auto s = LoadSpectrumFile(name, Home(ctx));
-    if (!s) return kExitCannotRun;
+    TSpectrumRecord record;
+    if (!LoadSpectrumFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
     QString out = args[2];
     if (args[1] == "--csv") {
-        if (!WriteSpectrumCsv(out, s->param, s->points)) return kExitFailure;
+        if (!WriteSpectrumCsv(out, record)) return kExitFailure;
     } else {
         if (!out.endsWith(".xls", Qt::CaseInsensitive)) out += ".xls";
         try {
-            ExportToExcel(SpectrumTableRows(s->param, s->points), out);
+            ExportToExcel(SpectrumTableRows(record), out);
         } catch (const FileError& e) {
             PrintError(e.message());
             return kExitFailure;

@@ -15,6 +15,8 @@
 #include "cli/spectrum_files.h"
 #include "instrument/baseline_exam.h"
 #include "instrument/instrument_tables.h"
+#include "modes/spectrum/spectrum_exam.h"
+#include "records/repeat_series.h"
 #include "records/sys_settings.h"
 
 namespace absorbix::cli {
@@ -95,14 +97,6 @@ void PresetDisplayRange(TSpectrumExamParam& p) {
     case dmEnergy: p.ResultMin = 0, p.ResultMax = 10; break;
     default: p.ResultMin = 0, p.ResultMax = 999.9; break;
     }
-}
-
-// A file name of a series: name_N.std, as the automatic save names pages.
-QString SeriesName(const QString& name, int number, bool series) {
-    if (!series) return name;
-    const QFileInfo fi(name);
-    const QString base = fi.suffix().isEmpty() ? name : name.left(name.size() - fi.suffix().size() - 1);
-    return QStringLiteral("%1_%2.%3").arg(base).arg(number).arg(fi.suffix().isEmpty() ? "std" : fi.suffix());
 }
 
 class Progress {
@@ -205,6 +199,9 @@ int RunScan(CliContext& ctx, const QStringList& args) {
         ChangeExamFileExt(o.out, eftSpectrum);
         p.SpecFileName = o.out;
     }
+    // The CSV name carries its extension before a series numbers it, as the
+    // data file name does.
+    if (!o.csv.isEmpty()) o.csv = TRepeatSeries::FileName(o.csv, 1, false, QStringLiteral("csv"));
     const int profileCells = inst->Profile ? inst->Profile->CellCount : 0;
     for (int c : p.SampleCells)
         if ((typeId == 11 || typeId == 40) && (c < 1 || c > profileCells + 1)) {
@@ -222,9 +219,11 @@ int RunScan(CliContext& ctx, const QStringList& args) {
 
     const int cellsScanned = (typeId == 11 || typeId == 40) ? int(p.SampleCells.size()) : 1;
     const int total = TSpectrumExamData::GridCount(p.WaveMin, p.WaveMax, p.Stepping) * cellsScanned;
-    const bool series = o.repeat > 1 || cellsScanned > 1;
+    TRepeatSeries series(o.repeat > 1 ? TRepeatSeries::kCounted : TRepeatSeries::kOnce, o.repeat, o.interval,
+                         cellsScanned);
     int rc = kExitOk;
-    for (int scan = 1; scan <= o.repeat && rc == kExitOk; ++scan) {
+    for (;; series.Advance()) {
+        const int scan = series.Number();
         if (scan > 1 && o.interval > 0) {
             std::fprintf(stderr, "Waiting %d s before scan %d\n", o.interval, scan);
             for (int ms = 0; ms < o.interval * 1000 && !Interrupted(); ms += 50)
@@ -235,8 +234,8 @@ int RunScan(CliContext& ctx, const QStringList& args) {
         Progress progress(total);
         int points = 0, refs = 0;
         bool aborted = false;
-        const bool first = exam.ExamState == esCreated || exam.ExamState == esStopped;
-        if (o.repeat > 1) std::fprintf(stderr, "Scan %d of %d\n", scan, o.repeat);
+        const bool first = !series.Restart() || exam.ExamState == esCreated || exam.ExamState == esStopped;
+        if (series.Count() > 1) std::fprintf(stderr, "Scan %d of %d\n", scan, series.Count());
         const RunEnd end = RunExam(exam, owner, [&] { return first ? exam.Start() : exam.Restart(); },
                                    [&](const ExamMessage& m) {
             switch (responder.answer(exam, m)) {
@@ -271,22 +270,30 @@ int RunScan(CliContext& ctx, const QStringList& args) {
         exam.CopyPointsTo(page);
         exam.SetForceReference(false);
         std::fprintf(stderr, "Scan complete! %d points\n", points);
+        TSpectrumRecord record;
+        record.Param = exam.GetParam();
+        record.Points = std::move(page);
+        {
+            auto l = exam.Data->lock();
+            record.AcquiredAt = exam.Data->EndTime;
+        }
         if (!o.out.isEmpty()) {
-            const QString name = SeriesName(o.out, scan, series);
-            if (!SaveSpectrum(exam, name, exam.GetParam(), page)) rc = kExitFailure;
+            const QString name = series.FileName(o.out, eftSpectrum);
+            record.Caption = QFileInfo(name).completeBaseName();
+            if (!SaveSpectrumFile(name, record)) rc = kExitFailure;
             else PrintOut(QStringLiteral("Saved %1").arg(name));
         }
         if (!o.csv.isEmpty() && rc == kExitOk) {
-            const QString name = SeriesName(o.csv, scan, series);
-            if (!WriteSpectrumCsv(name, exam.GetParam(), page)) rc = kExitFailure;
+            const QString name = TRepeatSeries::FileName(o.csv, scan, series.IsSeries(), QStringLiteral("csv"));
+            if (!WriteSpectrumCsv(name, record)) rc = kExitFailure;
             else PrintOut(QStringLiteral("Wrote %1").arg(name));
         }
         if (o.out.isEmpty() && o.csv.isEmpty()) {
             PrintOut(QStringLiteral("wavelength_nm,value"));
-            for (const TExamPoint& pt : page)
-                PrintOut(QStringLiteral("%1,%2").arg(pt.X / 10.0, 0, 'f', 1)
-                             .arg(double(TSpectrumExamData::DisplayValue(pt, p.ResultType)), 0, 'g', 9));
+            for (int i = 0; i < record.Size(); ++i)
+                PrintOut(QStringLiteral("%1,%2").arg(record.X(i), 0, 'f', 1).arg(record.Value(i), 0, 'g', 9));
         }
+        if (rc != kExitOk || !series.HasNext()) break;
     }
     exam.Release();
     inst->setStatus(isReady);

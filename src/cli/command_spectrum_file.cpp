@@ -1,17 +1,16 @@
-// peaks and convert: the processing of a saved spectrum.
-#include <QDir>
+// peaks and convert: the processing of a saved spectrum, on its record
+// alone (no run, no instrument).
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/cli_command.h"
 #include "cli/spectrum_files.h"
 #include "instrument/korvel_binding.h"
+#include "modes/spectrum/spectrum_record_processing.h"
+#include "records/exam_file.h"
 
 namespace absorbix::cli {
 namespace {
-
-QString Home(CliContext& ctx) {
-    return ctx.load() ? QDir(ctx.ws.folder().file(QString())).absolutePath() : QString();
-}
 
 int RunPeaks(CliContext& ctx, const QStringList& argsIn) {
     QStringList args = argsIn;
@@ -39,37 +38,25 @@ int RunPeaks(CliContext& ctx, const QStringList& argsIn) {
             return kExitUsage;
         }
     }
-    auto s = LoadSpectrumFile(file, Home(ctx));
-    if (!s) return kExitCannotRun;
-    if (!s->exam->PickPeaks(dock ? 1 : 0, selection, threshold, widthNm, s->param, s->points)) {
+    TSpectrumRecord record;
+    if (!LoadSpectrumFile(file, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
+    TPeakPickingSettings settings;
+    settings.PickThreshold = threshold;
+    settings.PickWidth = widthNm;
+    settings.PickDock = dock;
+    settings.PickSelection = static_cast<uint16_t>(selection);
+    std::vector<TPeakMark> marks;
+    if (!FindPeaks(record, settings, marks)) {
         PrintError(QStringLiteral("The peak detection library %1 was not found.")
                        .arg(QString::fromLatin1(KorvelBinding::kDefaultFileName)));
         return kExitCannotRun;
     }
-    // Positions as the window places them: the nearest point (dock), or the
-    // fractional index turned into a wavelength.
-    const TSpectrumExamParam& p = s->param;
-    int found = 0;
-    for (const ExamMessage& m : s->owner.messages()) {
-        if (m.id == WM_NO_PEAK) continue;
-        if (m.id != WM_PEAK_FOUND && m.id != WM_VALLEY_FOUND) continue;
-        double x, y;
-        if (dock) {
-            const size_t i = static_cast<size_t>(m.wParam);
-            if (i >= s->points.size()) continue;
-            x = s->points[i].X / 10.0;
-            y = TSpectrumExamData::DisplayValue(s->points[i], p.ResultType);
-        } else {
-            x = m.wParam / 100000.0 * p.Stepping / 10.0 + p.WaveMin / 10.0;
-            y = m.lParam / 100000.0;
-        }
+    for (const TPeakMark& m : marks)
         PrintOut(QStringLiteral("%1 %2 %3")
-                     .arg(QString::asprintf("%4.2f", x))
-                     .arg(y, 0, 'f', std::clamp<int>(p.ResultDecimal, 2, 5))
-                     .arg(m.id == WM_PEAK_FOUND ? "P" : "V"));
-        ++found;
-    }
-    if (found == 0) std::fprintf(stderr, "No Peak/Valley Detected!\n");
+                     .arg(QString::asprintf("%4.2f", m.X))
+                     .arg(m.Y, 0, 'f', std::clamp<int>(record.Param.ResultDecimal, 2, 5))
+                     .arg(m.Peak ? "P" : "V"));
+    if (marks.empty()) std::fprintf(stderr, "No Peak/Valley Detected!\n");
     return kExitOk;
 }
 
@@ -103,39 +90,27 @@ int RunConvert(CliContext& ctx, const QStringList& argsIn) {
         PrintError(QStringLiteral("--op (one of %1) and --out are required").arg(ops.join(", ")));
         return kExitUsage;
     }
-    auto s = LoadSpectrumFile(file, Home(ctx));
-    if (!s) return kExitCannotRun;
-    TSpectrumExam& exam = *s->exam;
-    TExamPointList target = s->points;
-    TSpectrumExamParam param = s->param;
-    TConversionResult r = TConversionResult::Done;
-    if (op == "abst") {
-        if (param.ResultType != dmAbs && param.ResultType != dmTrans) {
-            PrintError(QStringLiteral("Abs/T% needs a spectrum in Abs or T%."));
-            return kExitFailure;
-        }
-        exam.ConvertAbsT(s->param, s->points, target);
-        // The derived page: the other mode with its display range.
-        const bool toTrans = param.ResultType == dmAbs;
-        param.ResultType = toTrans ? dmTrans : dmAbs;
-        param.ResultMin = 0;
-        param.ResultMax = toTrans ? 100 : 4;
-    } else if (op == "log") {
-        r = exam.ConvertLog(s->param, s->points, target);
-    } else if (op == "reciprocal") {
-        r = exam.ConvertReciprocal(s->param, s->points, target);
-    } else if (op == "smooth") {
-        r = exam.SmoothSpectrum(s->param, s->points, target);
-    } else {
-        r = exam.DeriveSpectrum(s->param, s->points, target, s->param.Stepping / 10.0, delta, order);
-    }
-    if (r == TConversionResult::TooFewPoints) {
+    TSpectrumRecord source;
+    if (!LoadSpectrumFile(file, ProgramFolderOrEmpty(ctx), source)) return kExitCannotRun;
+    TConversionChoice choice;
+    const TConversionKind kinds[] = {TConversionKind::AbsT, TConversionKind::Log, TConversionKind::Reciprocal,
+                                     TConversionKind::Smooth, TConversionKind::Derivative};
+    choice.Kind = kinds[ops.indexOf(op)];
+    choice.DeltaLambda = delta;
+    choice.Order = order;
+    TSpectrumRecord converted;
+    switch (ConvertRecord(source, choice, converted)) {
+    case TConversionResult::Done: break;
+    case TConversionResult::WrongMode:
+        PrintError(QStringLiteral("Abs/T% needs a spectrum in Abs or T%."));
+        return kExitFailure;
+    case TConversionResult::TooFewPoints:
         PrintError(QStringLiteral("The spectrum has too few points (%1) for this conversion; nothing was written.")
-                       .arg(s->points.size()));
+                       .arg(source.Size()));
         return kExitFailure;
     }
     ChangeExamFileExt(out, eftSpectrum);
-    if (!SaveSpectrum(exam, out, param, target)) return kExitFailure;
+    if (!SaveSpectrumFile(out, converted)) return kExitFailure;
     PrintOut(QStringLiteral("Saved %1").arg(out));
     return kExitOk;
 }

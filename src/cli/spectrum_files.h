@@ -1,38 +1,35 @@
 #pragma once
-// Spectrum files for the command line: loading a .std file through the
-// spectrum exam, its table rows, and writing CSV.
+// Spectrum files for the command line: records loaded and saved through the
+// record file functions (no run is made), their table rows, and CSV.
 
 #include <QString>
-#include <memory>
 
-#include "instrument/recording_owner.h"
-#include "modes/spectrum/spectrum_exam.h"
+#include "modes/spectrum/spectrum_record.h"
 #include "records/excel_export.h"
 
 namespace absorbix::cli {
 
-// An offline spectrum exam (no port) with a file loaded into it.
-struct LoadedSpectrum {
-    RecordingOwner owner;
-    std::unique_ptr<TSpectrumExam> exam;
-    TSpectrumExamParam param;
-    TExamPointList points;
-};
+struct CliContext;
 
-// Loads a .std file; prints the reason and returns nullptr when it cannot.
-std::unique_ptr<LoadedSpectrum> LoadSpectrumFile(const QString& fileName, const QString& programFolder);
+// Loads a .std file into `record`; prints the reason and returns false when
+// it cannot (no such file, not a data file, no parameters, damaged, I/O).
+bool LoadSpectrumFile(const QString& fileName, const QString& programFolder, TSpectrumRecord& record);
+
+// The program folder when it can be loaded, else empty; it only supplies
+// the default data file name of loaded parameter records, so a file
+// command never depends on it.
+QString ProgramFolderOrEmpty(CliContext& ctx);
 
 // "wavelength_nm,value" and one line per point, values in the data mode.
 // Prints the reason and returns false when the file cannot be written.
-bool WriteSpectrumCsv(const QString& fileName, const TSpectrumExamParam& param, const TExamPointList& points);
+bool WriteSpectrumCsv(const QString& fileName, const TSpectrumRecord& record);
 
 // The spectrum table as the window shows it: "No.", "Wavelength(nm)",
 // "Value" rows without the header rows.
-TRowDatas SpectrumTableRows(const TSpectrumExamParam& param, const TExamPointList& points);
+TRowDatas SpectrumTableRows(const TSpectrumRecord& record);
 
-// Saves through the spectrum file class; prints the error and returns false
-// when the file classes raise one.
-bool SaveSpectrum(TSpectrumExam& exam, const QString& fileName, const TSpectrumExamParam& param,
-                  const TExamPointList& points);
+// Saves the record under fileName; prints the error and returns false when
+// the file classes raise one.
+bool SaveSpectrumFile(const QString& fileName, const TSpectrumRecord& record);
 
 }  // namespace absorbix::cli

@@ -3,6 +3,7 @@
 // export of the saved files.
 #include <gtest/gtest.h>
 
+#include "modes/spectrum/spectrum_record_file.h"
 #include "support/cli_runner.h"
 #include "support/sim_process.h"
 
@@ -168,6 +169,42 @@ TEST(SpectrumCliTest, BadInputsGiveReasons) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("too few points"));
     EXPECT_FALSE(QFile::exists(tmp.filePath("s.std")));
+}
+
+TEST(SpectrumCliTest, FileCommandsNeedNoInstrument) {
+    // A program folder where no instrument was ever registered.
+    QTemporaryDir tmp;
+    const QString home = tmp.filePath("empty-home");
+    absorbix::TSpectrumRecord r;
+    r.Param.ResultType = absorbix::dmTrans;
+    r.Param.ResultDecimal = 2;
+    r.Param.WaveMin = 5000;
+    r.Param.WaveMax = 5010;
+    r.Param.Stepping = 5;
+    for (int i = 0; i < 3; ++i) {
+        absorbix::TExamPoint p;
+        p.X = static_cast<int16_t>(5000 + 5 * i);
+        p.Ratio = 0.25f * float(i + 1);
+        r.Points.push_back(p);
+    }
+    const QString file = tmp.filePath("lab.std");
+    absorbix::SaveSpectrumRecord(file, r);
+
+    auto res = RunCli({"--home", home, "info", file});
+    ASSERT_EQ(res.exitCode, 0) << res.err.toStdString();
+    const QJsonObject info = QJsonDocument::fromJson(res.out.toUtf8()).object();
+    EXPECT_EQ(info["readings"].toArray().size(), 3);
+    EXPECT_EQ(info["parameters"].toObject()["DataMode"].toString(), "T%");
+    EXPECT_EQ(info["parameters"].toObject()["Stepping"].toInt(), 5);
+
+    res = RunCli({"--home", home, "export", file, "--csv", tmp.filePath("lab.csv")});
+    ASSERT_EQ(res.exitCode, 0) << res.err.toStdString();
+    QFile csv(tmp.filePath("lab.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), "wavelength_nm,value\n500.0,25\n500.5,50\n501.0,75\n");
+    res = RunCli({"--home", home, "export", file, "--xls", tmp.filePath("lab")});
+    ASSERT_EQ(res.exitCode, 0) << res.err.toStdString();
+    EXPECT_TRUE(QFile::exists(tmp.filePath("lab.xls")));
 }
 
 }  // namespace

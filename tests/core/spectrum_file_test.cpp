@@ -1,14 +1,16 @@
 // The *.std file byte by byte against a hand-built image, and loading it
-// back through the exam.
+// back through the exam and as a page record without a run.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstring>
 
 #include "instrument/recording_owner.h"
 #include "modes/spectrum/spectrum_exam.h"
+#include "modes/spectrum/spectrum_record_file.h"
 
 using namespace absorbix;
 
@@ -192,6 +194,114 @@ TEST_F(SpectrumFileTest, ATruncatedParameterBlockIsDamagedAndChangesNothing) {
     EXPECT_THROW(exam->LoadFromFile(name), ExamFileError);
     EXPECT_EQ(exam->Param, before);
     EXPECT_FALSE(exam->LoadFromFile(dir.filePath("missing.std")));
+}
+
+// ---- the same files through the record functions, without a run ----
+
+TEST_F(SpectrumFileTest, RecordSaveWritesTheHandBuiltLayout) {
+    TSpectrumRecord record;
+    record.Caption = QStringLiteral("not stored");
+    record.Param = SampleParam();
+    record.Points = {Point(2000, 3, 1000.5f, 4, 500.25f, 0.5f), Point(-2, 255, -1.0f, 0, 0, -4.0f)};
+    record.AcquiredAt = QDateTime(QDate(2024, 3, 1), QTime(12, 0));
+    const QString name = dir.filePath("r.std");
+    SaveSpectrumRecord(name, record);
+    EXPECT_EQ(Read(name).toHex().toStdString(), Expected(record.Points).toHex().toStdString());
+}
+
+TEST_F(SpectrumFileTest, RecordLoadReadsTheHandBuiltFileAndSavesItBackUnchanged) {
+    const TExamPointList pts{Point(2000, 3, 1000.5f, 4, 500.25f, 0.5f), Point(2005, 1, 10, 2, 1, 0.1f)};
+    const QString name = dir.filePath("Run 7.std");
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Expected(pts));
+    }
+    const TSpectrumRecord r = LoadSpectrumRecord(name, dir.path());
+    EXPECT_EQ(r.Caption, "Run 7");
+    EXPECT_EQ(r.AcquiredAt, QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    EXPECT_EQ(r.Param.ResultType, 1);
+    EXPECT_EQ(r.Param.WaveMin, 2000);
+    EXPECT_EQ(r.Param.ResultMax, double(0.1f));
+    EXPECT_EQ(r.Param.SampleCell, 2);
+    EXPECT_EQ(r.Param.SampleCells, std::vector<int32_t>{1});
+    EXPECT_EQ(r.Param.SpecFileName, QDir(dir.path()).filePath("Data/spec.std"));
+    ASSERT_EQ(r.Size(), 2);
+    // Dark and Factor are not stored: the loaded points carry the defaults.
+    EXPECT_EQ(r.Points[0].Dark, 0.0f);
+    EXPECT_EQ(r.Points[0].Factor, 1.0f);
+    EXPECT_EQ(r.Points[1].Reference, 10.0f);
+    // T%: 100 x Ratio, at X / 10 nm.
+    EXPECT_DOUBLE_EQ(r.X(1), 200.5);
+    EXPECT_DOUBLE_EQ(r.Value(0), 50.0);
+    EXPECT_EQ(r.Xs(), (std::vector<double>{200.0, 200.5}));
+    EXPECT_TRUE(r.Peaks.empty());
+
+    const QString again = dir.filePath("again.std");
+    SaveSpectrumRecord(again, r);
+    EXPECT_EQ(Read(again), Read(name));
+}
+
+TEST_F(SpectrumFileTest, RecordWithUnknownTimeKeepsItUnknown) {
+    TSpectrumRecord record;
+    record.Param = SampleParam();
+    record.Points = {Point(2000, 3, 1000.5f, 4, 500.25f, 0.5f)};
+    const QString name = dir.filePath("t.std");
+    SaveSpectrumRecord(name, record);
+    // Day 0 of the container.
+    EXPECT_EQ(Read(name).mid(128, 8), QByteArray(8, '\0'));
+    EXPECT_FALSE(LoadSpectrumRecord(name).AcquiredAt.isValid());
+}
+
+TEST_F(SpectrumFileTest, RecordLoadFailuresRaiseTheFileError) {
+    const TExamPointList pts{Point(2000, 3, 1000.5f, 4, 500.25f, 0.5f)};
+    auto write = [&](const QString& file, const QByteArray& bytes) {
+        QFile f(dir.filePath(file));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(file);
+    };
+    QByteArray noParams = Expected(pts).left(136 + 28);
+    noParams[26] = noParams[27] = noParams[28] = noParams[29] = 0;  // ParamSize 0
+    struct {
+        const char* what;
+        QString name;
+        bool damaged;
+        TRecordLoad outcome;
+    } cases[] = {
+        {"missing", dir.filePath("missing.std"), false, TRecordLoad::NoFile},
+        {"no magic", write("junk.std", "ABCD" + QByteArray(200, '\0')), false, TRecordLoad::NotADataFile},
+        {"no parameters", write("np.std", noParams), false, TRecordLoad::NoParameters},
+        {"truncated", write("cut.std", Expected(pts).chopped(10)), true, TRecordLoad::Loaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            LoadSpectrumRecord(c.name);
+            ADD_FAILURE() << "no error raised";
+        } catch (const ExamFileError& e) {
+            EXPECT_EQ(e.damaged(), c.damaged);
+            EXPECT_EQ(e.fileName(), c.name);
+        }
+        // The outcomes without exceptions leave the parameter record alone.
+        if (c.damaged) continue;
+        TSpectrumRecord r;
+        r.Param.WaveMin = 1234;
+        EXPECT_EQ(TryLoadSpectrumRecord(c.name, r), c.outcome);
+        EXPECT_EQ(r.Param.WaveMin, 1234);
+        EXPECT_EQ(r.Size(), c.outcome == TRecordLoad::NoParameters ? 1 : 0);
+    }
+}
+
+TEST_F(SpectrumFileTest, RecordSaveErrorsRaiseTheFileError) {
+    TSpectrumRecord record;
+    record.Param = SampleParam();
+    record.Points = {Point(2000, 3, 1000.5f, 4, 500.25f, 0.5f)};
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    for (const QString& name : {dir.filePath("sub"), dir.filePath("nofolder/x.std")}) {
+        EXPECT_THROW(SaveSpectrumRecord(name, record), ExamFileError) << name.toStdString();
+        EXPECT_FALSE(QFileInfo(name).isFile());
+    }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@
 #include "modes/spectrum/window/form_spectrum_conversion.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "modes/spectrum/window/peak_table.h"
-#include "modes/spectrum/window/spectrum_arithmetic.h"
+#include "modes/spectrum/spectrum_arithmetic.h"
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_processing.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
@@ -411,25 +411,6 @@ TEST_F(SpectrumProcessingTest, ArithmeticCombinesMatchingPagesAndRefusesOthers) 
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(LastRecordedMessage(), "Parameters are not matching");
     EXPECT_EQ(w_->PageCount(), pages);
-}
-
-TEST(SpectrumArithmeticRule, OperatorsAndDivisionByZero) {
-    const std::vector<double> y1{1, 2, 3, 4, 5, 6};
-    struct {
-        int op;
-        std::vector<double> y2, expected;
-    } cases[] = {
-        {TSpectrumArithmetic::kAdd, {1, 1, 1, 1, 1, 1}, {2, 3, 4, 5, 6, 7}},
-        {TSpectrumArithmetic::kMultiply, {2, 2, 2, 2, 2, 2}, {2, 4, 6, 8, 10, 12}},
-        // y2 = 0 at point 5 (index 4) keeps the result of point 4.
-        {TSpectrumArithmetic::kDivide, {1, 2, 3, 2, 0, 3}, {1, 1, 1, 2, 2, 2}},
-        // No earlier result for a first zero divisor: 0.
-        {TSpectrumArithmetic::kDivide, {0, 1}, {0, 2}},
-        // A shorter second spectrum shortens the result.
-        {TSpectrumArithmetic::kSubtract, {1, 1, 1}, {0, 1, 2}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(TSpectrumArithmetic::Apply(c.op, y1, c.y2), c.expected) << c.op;
-    EXPECT_EQ(TSpectrumArithmetic::Caption("Data 1", TSpectrumArithmetic::kDivide, "Data2"), "Data1/Data2");
 }
 
 TEST_F(SpectrumProcessingTest, OverlayAddsChosenPagesAndColoursPersist) {

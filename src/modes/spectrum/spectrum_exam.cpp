@@ -4,23 +4,9 @@
 #include <cmath>
 
 #include "instrument/korvel_binding.h"
+#include "modes/spectrum/spectrum_record_processing.h"
 
 namespace absorbix {
-
-namespace {
-
-// Applies a conversion of the exam data to every value, in single precision
-// as the data keeps its points.
-void ApplyInSingle(std::vector<double>& values, const TSpectrumExamData& data,
-                   bool (TSpectrumExamData::*convert)(float&) const) {
-    for (double& x : values) {
-        float f = static_cast<float>(x);
-        (data.*convert)(f);
-        x = f;
-    }
-}
-
-}  // namespace
 
 TSpectrumExam::TSpectrumExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument,
                              ExamOwner* owner, const QString& programFolder)
@@ -216,14 +202,12 @@ void TSpectrumExam::PointStored(int index) {
 
 bool TSpectrumExam::PickPeaks(int dock, int selection, double threshold, double widthNm,
                               const TSpectrumExamParam& param, const TExamPointList& points) {
-    const std::vector<double> values = DisplayValues(param, points);
-    const int width = KorvelBinding::WidthInPoints(widthNm, param.Stepping / 10.0);
-    const KorvelPicking r = KorvelPick(values, threshold, width, selection);
+    const KorvelPicking r = PickCurve(param, DisplayValues(param, points), threshold, widthNm, selection);
     if (!r.loaded) return false;
     auto postAll = [&](const std::vector<KorvelPeak>& list, uint32_t id) {
         for (const KorvelPeak& p : list) {
             if (dock == 1)
-                post(id, static_cast<int64_t>(std::trunc(p.location + 0.05)), 0);
+                post(id, DockIndex(p.location), 0);
             else
                 post(id, ScaledValue(p.location), ScaledValue(p.amplitude));
         }
@@ -251,93 +235,54 @@ void TSpectrumExam::StoreAndPost(const TSpectrumExamParam& param, const TExamPoi
     }
 }
 
+TConversionResult TSpectrumExam::Convert(const TSpectrumExamParam& param, const TExamPointList& points,
+                                         TExamPointList& target, const TConversionChoice& choice) {
+    std::vector<double> v;
+    const TConversionResult r = ConvertedValues(param, points, choice, v);
+    StoreAndPost(param, points, target, v);
+    post(WM_TRANSFORM_DONE);
+    return r;
+}
+
 TConversionResult TSpectrumExam::ConvertAbsT(const TSpectrumExamParam& param, const TExamPointList& points,
                                              TExamPointList&) {
-    if (param.ResultType == dmAbs || param.ResultType == dmTrans) {
-        const int to = param.ResultType == dmAbs ? dmTrans : dmAbs;
-        for (const TExamPoint& p : points) post(WM_EXAM_POINT, p.X, ScaledValue(TSpectrumExamData::DisplayValue(p, to)));
-    }
+    std::vector<double> v;
+    const TConversionResult r = ConvertedValues(param, points, {TConversionKind::AbsT}, v);
+    // Abs and T% share the stored ratio: the target keeps it.
+    for (size_t i = 0; i < v.size() && i < points.size(); ++i) post(WM_EXAM_POINT, points[i].X, ScaledValue(v[i]));
     post(WM_ABS_T_DONE);
-    return TConversionResult::Done;
+    return r;
 }
 
 TConversionResult TSpectrumExam::ConvertLog(const TSpectrumExamParam& param, const TExamPointList& points,
                                             TExamPointList& target) {
-    std::vector<double> v = DisplayValues(param, points);
-    ApplyInSingle(v, SpectrumData(), &TSpectrumExamData::LogOf);
-    StoreAndPost(param, points, target, v);
-    post(WM_TRANSFORM_DONE);
-    return TConversionResult::Done;
+    return Convert(param, points, target, {TConversionKind::Log});
 }
 
 TConversionResult TSpectrumExam::ConvertReciprocal(const TSpectrumExamParam& param, const TExamPointList& points,
                                                    TExamPointList& target) {
-    std::vector<double> v = DisplayValues(param, points);
-    ApplyInSingle(v, SpectrumData(), &TSpectrumExamData::ReciprocalOf);
-    StoreAndPost(param, points, target, v);
-    post(WM_TRANSFORM_DONE);
-    return TConversionResult::Done;
-}
-
-bool TSpectrumExam::Smooth(std::vector<double>& y) {
-    const size_t n = y.size();
-    if (n < kSmoothPoints) return false;
-    std::vector<double> s(n);
-    s[0] = 39 * y[0] + 8 * y[1] - 4 * y[2] - 4 * y[3] + y[4] + 4 * y[5] - 2 * y[6];
-    s[1] = 8 * y[0] + 19 * y[1] + 16 * y[2] + 6 * y[3] - 4 * y[4] - 7 * y[5] + 4 * y[6];
-    s[2] = -4 * y[0] + 16 * y[1] + 19 * y[2] + 12 * y[3] + 2 * y[4] - 4 * y[5] + y[6];
-    for (size_t i = 3; i + 3 < n; ++i)
-        s[i] = -4 * y[i - 3] + 6 * y[i - 2] + 12 * y[i - 1] + 14 * y[i] + 12 * y[i + 1] + 6 * y[i + 2] - 4 * y[i + 3];
-    const double a = y[n - 7], b = y[n - 6], c = y[n - 5], d = y[n - 4], e = y[n - 3], f = y[n - 2], g = y[n - 1];
-    s[n - 3] = a - 4 * b + 2 * c + 12 * d + 19 * e + 16 * f - 4 * g;
-    s[n - 2] = 4 * a - 7 * b - 4 * c + 6 * d + 16 * e + 19 * f + 8 * g;
-    s[n - 1] = -2 * a + 4 * b + c - 4 * d - 4 * e + 8 * f + 39 * g;
-    for (size_t i = 0; i < n; ++i) y[i] = s[i] / 42.0;
-    return true;
-}
-
-int TSpectrumExam::DerivativeSpacing(double deltaLambda) {
-    const double t = std::trunc(deltaLambda);
-    if (!(t >= 1)) return 1;  // 0, negative or not a number
-    return t > 1e6 ? 1000000 : static_cast<int>(t);
-}
-
-bool TSpectrumExam::Derive(std::vector<double>& y, double stepNm, double deltaLambda, int order) {
-    const int v = DerivativeSpacing(deltaLambda);
-    const long n = static_cast<long>(y.size());
-    if (n < 12L * v + 1) return false;
-    const double h = v * stepNm;
-    std::vector<double> d(static_cast<size_t>(n));
-    for (int pass = 0; pass < order; ++pass) {
-        for (long k = 1; k < n; ++k) {
-            if (k >= 6L * v && k <= n - 6L * v) {
-                double sum = 0;
-                for (int j = 1; j <= 5; ++j) sum += j * (y[size_t(k + j * v)] - y[size_t(k - j * v)]);
-                d[size_t(k)] = sum / (110.0 * h);
-            } else {
-                d[size_t(k)] = (y[size_t(k)] - y[size_t(k - 1)]) / h;
-            }
-        }
-        d[0] = d[1];
-        y.swap(d);
-    }
-    return true;
+    return Convert(param, points, target, {TConversionKind::Reciprocal});
 }
 
 TConversionResult TSpectrumExam::SmoothSpectrum(const TSpectrumExamParam& param, const TExamPointList& points,
                                                 TExamPointList& target) {
-    std::vector<double> v = DisplayValues(param, points);
-    const bool done = Smooth(v);
-    StoreAndPost(param, points, target, v);
-    post(WM_TRANSFORM_DONE);
-    return done ? TConversionResult::Done : TConversionResult::TooFewPoints;
+    return Convert(param, points, target, {TConversionKind::Smooth});
+}
+
+bool TSpectrumExam::Smooth(std::vector<double>& values) { return SmoothValues(values); }
+
+int TSpectrumExam::DerivativeSpacing(double deltaLambda) { return absorbix::DerivativeSpacing(deltaLambda); }
+
+bool TSpectrumExam::Derive(std::vector<double>& values, double stepNm, double deltaLambda, int order) {
+    return DeriveValues(values, stepNm, deltaLambda, order);
 }
 
 TConversionResult TSpectrumExam::DeriveSpectrum(const TSpectrumExamParam& param, const TExamPointList& points,
                                                 TExamPointList& target, double stepNm, double deltaLambda,
                                                 int order) {
+    // The step comes from the caller, which may differ from the record's.
     std::vector<double> v = DisplayValues(param, points);
-    const bool done = Derive(v, stepNm, deltaLambda, std::clamp(order, 1, 4));
+    const bool done = DeriveValues(v, stepNm, deltaLambda, std::clamp(order, 1, 4));
     StoreAndPost(param, points, target, v);
     post(WM_TRANSFORM_DONE);
     return done ? TConversionResult::Done : TConversionResult::TooFewPoints;

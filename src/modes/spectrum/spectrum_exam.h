@@ -24,6 +24,7 @@
 #include "modes/spectrum/spectrum_exam_data.h"
 #include "modes/spectrum/spectrum_exam_file.h"
 #include "modes/spectrum/spectrum_param.h"
+#include "modes/spectrum/spectrum_processing_types.h"
 
 namespace absorbix {
 
@@ -35,19 +36,11 @@ enum SpectrumMessageId : uint32_t {
     WM_ABS_T_DONE = 0x72F,
 };
 
-// Outcome of a conversion.
-enum class TConversionResult {
-    Done,
-    // Fewer points than the operation needs (7 for smoothing, 12v + 1 for a
-    // derivative): the values were passed on unchanged.
-    TooFewPoints,
-};
-
 class TSpectrumExam : public TExam {
 public:
     // Seconds the worker pauses before a restarted scan.
     static constexpr uint8_t kRestartPauseSeconds = 3;
-    static constexpr int kSmoothPoints = 7;
+    static constexpr int kSmoothPoints = 7;  // as absorbix::kSmoothPoints
 
     TSpectrumExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument, ExamOwner* owner,
                   const QString& programFolder = {});
@@ -92,8 +85,9 @@ public:
     TConversionResult DeriveSpectrum(const TSpectrumExamParam& param, const TExamPointList& points,
                                      TExamPointList& target, double stepNm, double deltaLambda, int order);
 
-    // Pure forms of the numeric work (no messages), on plain values.
-    // Smoothing: false, values unchanged, for fewer than 7 values.
+    // The numeric work (spectrum_record_processing.h), kept here for callers
+    // of the exam. Smoothing: false, values unchanged, for fewer than 7
+    // values.
     static bool Smooth(std::vector<double>& values);
     // Derivative of `order` passes with point distance v = Trunc(deltaLambda)
     // (1 when below 1); false, values unchanged, for fewer than 12v + 1.
@@ -125,6 +119,10 @@ private:
     // Stores v into target[i] and posts it.
     void StoreAndPost(const TSpectrumExamParam& param, const TExamPointList& points, TExamPointList& target,
                       const std::vector<double>& values);
+    // A conversion by the processing functions, stored, posted and ended
+    // with WM_TRANSFORM_DONE.
+    TConversionResult Convert(const TSpectrumExamParam& param, const TExamPointList& points, TExamPointList& target,
+                              const TConversionChoice& choice);
 
     QString programFolder_;
 };

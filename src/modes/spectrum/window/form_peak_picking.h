@@ -4,6 +4,7 @@
 // "Width:" moves on to "Peak/Valley："; Enter there acts as OK.
 
 #include "kit/dialogs/language_dialog.h"
+#include "modes/spectrum/spectrum_processing_types.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,15 +12,6 @@ class QLineEdit;
 class QSpinBox;
 
 namespace absorbix {
-
-// The window's peak picking settings. Width 0 means the dialog was never
-// accepted (it then starts with its own defaults).
-struct TPeakPickingSettings {
-    double PickThreshold = 0.01;
-    double PickWidth = 0;
-    bool PickDock = true;
-    uint16_t PickSelection = 0;  // 0 peaks, 1 valleys
-};
 
 class TFormPeakPicking : public LanguageDialog {
     Q_OBJECT

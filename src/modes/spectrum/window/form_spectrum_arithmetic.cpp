@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "modes/spectrum/window/dialog_names.h"
-#include "modes/spectrum/window/spectrum_arithmetic.h"
+#include "modes/spectrum/spectrum_arithmetic.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
 

@@ -6,19 +6,12 @@
 
 #include "modes/spectrum/spectrum_param.h"
 #include "kit/dialogs/language_dialog.h"
+#include "modes/spectrum/spectrum_processing_types.h"
 
 class QButtonGroup;
 class QComboBox;
 
 namespace absorbix {
-
-enum class TConversionKind { AbsT = 0, Log = 1, Reciprocal = 2, Smooth = 3, Derivative = 4 };
-
-struct TConversionChoice {
-    TConversionKind Kind = TConversionKind::AbsT;
-    double DeltaLambda = 0;  // nm
-    int Order = 1;           // 1 to 4
-};
 
 class TFormSpectrumConversion : public LanguageDialog {
     Q_OBJECT

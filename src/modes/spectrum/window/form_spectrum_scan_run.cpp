@@ -12,6 +12,7 @@
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
+#include "records/repeat_series.h"
 #include "records/sys_settings.h"
 #include "kit/language_file.h"
 #include "kit/prompt_handler.h"
@@ -34,10 +35,7 @@ std::vector<int> ToInts(const std::vector<int32_t>& v) { return {v.begin(), v.en
 }  // namespace
 
 QString TFormSpectrumScan::AutoSaveName(const TSpectrumExamParam& p, int pageNumber, bool series) {
-    QString name = p.SpecFileName;
-    if (series) name = name.left(std::max<qsizetype>(0, name.size() - 4)) + "_" + QString::number(pageNumber);
-    ChangeExamFileExt(name, eftSpectrum);
-    return name;
+    return TRepeatSeries::FileName(p.SpecFileName, pageNumber, series, eftSpectrum);
 }
 
 int TFormSpectrumScan::cellsScanned() const {

@@ -6,12 +6,13 @@
 #include <cmath>
 
 #include "modes/spectrum/spectrum_exam_data.h"
+#include "modes/spectrum/spectrum_record_processing.h"
 #include "modes/spectrum/window/form_channel_color.h"
 #include "modes/spectrum/window/form_overlay.h"
 #include "modes/spectrum/window/form_spectrum_arithmetic.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "modes/spectrum/window/peak_table.h"
-#include "modes/spectrum/window/spectrum_arithmetic.h"
+#include "modes/spectrum/spectrum_arithmetic.h"
 #include "modes/spectrum/window/spectrum_page.h"
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
@@ -26,8 +27,6 @@ namespace {
 
 QString SelectSpectrumText() { return UiText(QStringLiteral("M13"), QStringLiteral("Please select a spectrum!")); }
 QString NoDataText() { return UiText2(QStringLiteral("No data,cannot do it!"), QStringLiteral("没有数据，无法操作!")); }
-
-int ClampDecimals(int d) { return std::clamp(d, 2, 5); }
 
 std::vector<double> PlottedValues(const TSpectrumPage* page) {
     std::vector<double> v;
@@ -64,9 +63,7 @@ TSpectrumProcessing::TSpectrumProcessing(TFormSpectrumScan* window) : QObject(wi
 
 // ------------------------------------------------------------- peak picking
 
-double TSpectrumProcessing::Rounded(double value, int decimals) {
-    return QString::number(value, 'f', ClampDecimals(decimals)).toDouble();
-}
+double TSpectrumProcessing::Rounded(double value, int decimals) { return absorbix::Rounded(value, decimals); }
 
 TSpectrumPage* TSpectrumProcessing::SpectrumPageForCommand() {
     if (w_->OverlaySelected()) {
@@ -208,50 +205,14 @@ void TSpectrumProcessing::AllMark() {
 // -------------------------------------------------------------- conversion
 
 QString TSpectrumProcessing::ConversionCaption(const QString& source, const TConversionChoice& c) {
-    QString op;
-    switch (c.Kind) {
-    case TConversionKind::AbsT: op = QStringLiteral("ABS<--->T%"); break;
-    case TConversionKind::Log: op = QStringLiteral("Log"); break;
-    case TConversionKind::Reciprocal: op = QStringLiteral("Reciprocal"); break;
-    case TConversionKind::Smooth: op = QStringLiteral("Smooth"); break;
-    case TConversionKind::Derivative: op = QStringLiteral("%1-Derivative").arg(c.Order); break;
-    }
-    return source + QStringLiteral("--") + op;
+    return absorbix::ConversionCaption(source, c);
 }
 
 TSpectrumExamParam TSpectrumProcessing::DerivedParam(const TSpectrumExamParam& s, TConversionKind kind) {
-    if (kind != TConversionKind::AbsT || (s.ResultType != dmAbs && s.ResultType != dmTrans)) return s;
-    TSpectrumExamParam p;
-    const bool toTrans = s.ResultType == dmAbs;
-    p.ResultType = toTrans ? dmTrans : dmAbs;
-    p.ResultMin = 0;
-    p.ResultMax = toTrans ? 100 : 4;
-    p.WaveMin = s.WaveMin;
-    p.WaveMax = s.WaveMax;
-    p.Stepping = s.Stepping;
-    p.ResultDecimal = s.ResultDecimal;
-    p.ScanSpeed = s.ScanSpeed;
-    p.TestReferTimes = s.TestReferTimes;
-    p.ReferCellNo = s.ReferCellNo;
-    p.SampleCell = s.SampleCell;
-    return p;
+    return absorbix::DerivedParam(s, kind);
 }
 
-TExamPointList TSpectrumProcessing::TargetCopies(const TExamPointList& points) {
-    TExamPointList out;
-    out.reserve(points.size());
-    for (const TExamPoint& s : points) {
-        TExamPoint p;
-        p.X = s.X;
-        p.GainA = s.GainA;
-        p.Reference = s.Reference;
-        p.GainB = s.GainB;
-        p.Sample = s.Sample;
-        p.Ratio = s.Ratio;
-        out.push_back(p);
-    }
-    return out;
-}
+TExamPointList TSpectrumProcessing::TargetCopies(const TExamPointList& points) { return absorbix::TargetCopies(points); }
 
 void TSpectrumProcessing::Conversion() {
     TSpectrumPage* source = SpectrumPageForCommand();

@@ -1,4 +1,4 @@
-#include "modes/spectrum/window/spectrum_arithmetic.h"
+#include "modes/spectrum/spectrum_arithmetic.h"
 
 #include <algorithm>
 
