@@ -209,7 +209,8 @@ void TSpectrumExam::RestoreReference() { Data->RestoreSavedPoints(); }
 void TSpectrumExam::PointStored(int index) {
     float value = 0;
     int x = 0;
-    if (SpectrumData().PointValue(index, Param.ResultType, value, x)) post(WM_EXAM_POINT, x, ScaledValue(value));
+    if (SpectrumData().PointValue(index, Param.ResultType, value, x))
+        post(WM_EXAM_POINT, x, ScaledValue(value), value, index);
 }
 
 // ------------------------------------------------------------- peak picking
@@ -222,10 +223,12 @@ bool TSpectrumExam::PickPeaks(int dock, int selection, double threshold, double 
     if (!r.loaded) return false;
     auto postAll = [&](const std::vector<KorvelPeak>& list, uint32_t id) {
         for (const KorvelPeak& p : list) {
+            const auto nearest = static_cast<int64_t>(std::trunc(p.location + 0.05));
+            const auto index = static_cast<int32_t>(std::clamp<int64_t>(nearest, -1, INT32_MAX));
             if (dock == 1)
-                post(id, static_cast<int64_t>(std::trunc(p.location + 0.05)), 0);
+                post(id, nearest, 0, p.amplitude, index);
             else
-                post(id, ScaledValue(p.location), ScaledValue(p.amplitude));
+                post(id, ScaledValue(p.location), ScaledValue(p.amplitude), p.amplitude, index);
         }
         if (list.empty()) post(WM_NO_PEAK);
     };
@@ -247,7 +250,7 @@ void TSpectrumExam::StoreAndPost(const TSpectrumExamParam& param, const TExamPoi
                                  TExamPointList& target, const std::vector<double>& values) {
     for (size_t i = 0; i < values.size() && i < points.size(); ++i) {
         if (i < target.size()) target[i].Ratio = TSpectrumExamData::RatioForDisplay(values[i], param.ResultType);
-        post(WM_EXAM_POINT, points[i].X, ScaledValue(values[i]));
+        post(WM_EXAM_POINT, points[i].X, ScaledValue(values[i]), values[i], static_cast<int32_t>(i));
     }
 }
 
@@ -255,7 +258,10 @@ TConversionResult TSpectrumExam::ConvertAbsT(const TSpectrumExamParam& param, co
                                              TExamPointList&) {
     if (param.ResultType == dmAbs || param.ResultType == dmTrans) {
         const int to = param.ResultType == dmAbs ? dmTrans : dmAbs;
-        for (const TExamPoint& p : points) post(WM_EXAM_POINT, p.X, ScaledValue(TSpectrumExamData::DisplayValue(p, to)));
+        for (size_t i = 0; i < points.size(); ++i) {
+            const double v = TSpectrumExamData::DisplayValue(points[i], to);
+            post(WM_EXAM_POINT, points[i].X, ScaledValue(v), v, static_cast<int32_t>(i));
+        }
     }
     post(WM_ABS_T_DONE);
     return TConversionResult::Done;
