@@ -29,6 +29,9 @@ void Emulator::applyParsed(const EmulatorOptions& next, const std::set<std::stri
     if (keys.count("corrupt")) plan.corruptAnswers = f.corruptAnswers;
     if (keys.count("badheader")) plan.wrongHeaderAnswers = f.wrongHeaderAnswers;
     if (keys.count("garbage")) plan.garbageAnswers = f.garbageAnswers;
+    if (keys.count("flipbit")) plan.flipBitAnswers = f.flipBitAnswers;
+    if (keys.count("pause")) plan.pauseMs = f.pauseMs;
+    if (keys.count("faultafter")) plan.afterAnswers = f.afterAnswers;
     if (keys.count("stall")) plan.stalled = f.stalled;
     if (keys.count("hangup")) plan.hangUpAtNextCommand = f.hangUpAtNextCommand;
 }
@@ -60,6 +63,9 @@ void Emulator::setOptions(const EmulatorOptions& options) {
     plan.corruptAnswers += f.corruptAnswers;
     plan.wrongHeaderAnswers += f.wrongHeaderAnswers;
     plan.garbageAnswers += f.garbageAnswers;
+    plan.flipBitAnswers += f.flipBitAnswers;
+    plan.pauseMs += f.pauseMs;
+    plan.afterAnswers += f.afterAnswers;
     plan.stalled = plan.stalled || f.stalled;
     plan.hangUpAtNextCommand = plan.hangUpAtNextCommand || f.hangUpAtNextCommand;
 }

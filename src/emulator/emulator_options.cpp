@@ -149,6 +149,15 @@ bool ApplyPair(const std::string& key, const std::string& value, EmulatorOptions
     } else if (key == "garbage") {
         if (!ToLong(value, 0, 1000000, n)) return false;
         o.faults.garbageAnswers = int(n);
+    } else if (key == "flipbit") {
+        if (!ToLong(value, 0, 1000000, n)) return false;
+        o.faults.flipBitAnswers = int(n);
+    } else if (key == "pause") {
+        if (!ToLong(value, 0, 600000, n)) return false;
+        o.faults.pauseMs = int(n);
+    } else if (key == "faultafter") {
+        if (!ToLong(value, 0, 1000000, n)) return false;
+        o.faults.afterAnswers = int(n);
     } else if (key == "stall") {
         if (!ToBool(value, b)) return false;
         o.faults.stalled = b;

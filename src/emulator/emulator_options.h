@@ -34,8 +34,17 @@
 //                    bytes scrambled (header, length and code kept)
 //   badheader=N      the next N answers start with 0x5B instead of 0x5A
 //   garbage=N        the next N answers are preceded by 5 garbage bytes
+//   flipbit=N        the next N answers have one bit flipped (the lowest bit
+//                    of the byte before the checksum), so only the checksum
+//                    tells them from a good answer
+//   pause=MS         the next answer is sent MS milliseconds late (a stall
+//                    that ends by itself); with garbage=1 the late answer
+//                    also comes after garbage
 //   stall=0|1        1: no answers at all until cleared
 //   hangup=1         the connection is closed at the next command
+//   faultafter=N     the faults above (but hangup) wait until N more answers
+//                    have been sent, so a fault can hit a chosen point of a
+//                    run (the answers of a scan come in queue order)
 // Example: "model=40,timing=wire,seed=7,cells=holmium;broadband;blank,fail=2"
 
 #include <cstdint>
@@ -55,11 +64,16 @@ struct FaultPlan {
     int corruptAnswers = 0;
     int wrongHeaderAnswers = 0;
     int garbageAnswers = 0;
+    int flipBitAnswers = 0;
+    int pauseMs = 0;
     bool stalled = false;
     bool hangUpAtNextCommand = false;
+    // Answers still to be sent untouched before the faults above begin.
+    int afterAnswers = 0;
 
     bool any() const {
-        return dropAnswers || corruptAnswers || wrongHeaderAnswers || garbageAnswers || stalled || hangUpAtNextCommand;
+        return dropAnswers || corruptAnswers || wrongHeaderAnswers || garbageAnswers || flipBitAnswers || pauseMs ||
+               stalled || hangUpAtNextCommand;
     }
 };
 

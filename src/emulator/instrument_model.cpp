@@ -183,7 +183,7 @@ std::vector<Reply> InstrumentModel::handleFrame(const std::vector<uint8_t>& fram
         r.hangUp = true;
         return {r};
     }
-    if (faults_.stalled || frame.size() < size_t(kMinFrameLength)) return {};
+    if ((faults_.stalled && faults_.afterAnswers == 0) || frame.size() < size_t(kMinFrameLength)) return {};
     std::vector<Reply> replies = respond(frame, seconds);
     applyFaults(replies);
     return replies;
@@ -329,6 +329,15 @@ std::vector<Reply> InstrumentModel::respond(const std::vector<uint8_t>& frame, d
 void InstrumentModel::applyFaults(std::vector<Reply>& replies) {
     std::vector<Reply> kept;
     for (Reply& r : replies) {
+        if (faults_.afterAnswers > 0) {
+            --faults_.afterAnswers;
+            kept.push_back(std::move(r));
+            continue;
+        }
+        if (faults_.pauseMs > 0) {
+            r.lateSeconds = faults_.pauseMs / 1000.0;
+            faults_.pauseMs = 0;
+        }
         if (faults_.dropAnswers > 0) {
             --faults_.dropAnswers;
             continue;
@@ -343,6 +352,10 @@ void InstrumentModel::applyFaults(std::vector<Reply>& replies) {
             // decodes; parameters and payload are scrambled and the checksum
             // no longer fits.
             for (size_t i = 4; i + 1 < r.bytes.size(); ++i) r.bytes[i] ^= 0xA5;
+        }
+        if (faults_.flipBitAnswers > 0 && r.bytes.size() >= size_t(kMinFrameLength)) {
+            --faults_.flipBitAnswers;
+            r.bytes[r.bytes.size() - 2] ^= 0x01;
         }
         if (faults_.garbageAnswers > 0) {
             --faults_.garbageAnswers;

@@ -37,6 +37,7 @@ struct Reply {
     std::vector<uint8_t> garbage;  // bytes sent before the frame (fault)
     std::vector<uint8_t> bytes;    // the frame as it goes on the wire
     double workSeconds = 0;        // instrument work before the frame is sent
+    double lateSeconds = 0;        // held back this long whatever the timing (fault)
     bool hangUp = false;           // close the connection instead
 };
 

@@ -163,6 +163,7 @@ void SimConnection::run() {
                 int64_t t = paced ? std::max(frameEnd, busyUntil) : arrived;
                 for (Reply& r : replies) {
                     if (timing == Timing::Real) t += int64_t(r.workSeconds * 1e9);
+                    t += int64_t(r.lateSeconds * 1e9);
                     const size_t length = r.garbage.size() + r.bytes.size();
                     out.push_back({std::move(r), t});
                     if (paced) t += int64_t(length) * kByteNanos;

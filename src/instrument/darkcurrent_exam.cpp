@@ -42,7 +42,7 @@ void TDarkcurrentExam::PointStored(int index) {
         if (!TExamData::InRange(index, table)) return;
         value = table[static_cast<size_t>(index)].Reference;
     }
-    post(WM_EXAM_POINT, 0, FloatBits(value));
+    post(WM_EXAM_POINT, 0, FloatBits(value), value, index);
 }
 
 }  // namespace absorbix

@@ -6,12 +6,52 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "instrument/frame_log.h"
 
 namespace absorbix {
+
+namespace {
+
+std::atomic<bool> gDefaultVerifyChecksum{true};
+
+// Silence on the line that ends a frame which has begun: at 57600 baud the
+// bytes of one answer follow each other within a fraction of a millisecond.
+constexpr std::chrono::milliseconds kFrameGap{500};
+// Silence after which the rest of a damaged answer is taken to be over.
+constexpr std::chrono::milliseconds kQuietLine{40};
+
+// How a command is named in an error sentence.
+const char* CommandWhat(TCmdKind kind) {
+    switch (kind) {
+    case ctConnect: return "the connect command";
+    case ctSelfTest: return "the self test";
+    case ctSetSpeed: return "the scan speed setting";
+    case ctPercentT: return "the reference measurement";
+    case ctSingleExam:
+    case ctDoubleExam: return "the sample measurement";
+    case ctBlackExam: return "the dark measurement";
+    case ctSetReferCellPos: return "the reference cell move";
+    case ctSetSampleCellPos: return "the sample cell move";
+    case ctGetSampleCellPos: return "the cell position query";
+    case ctSwitchDeu: return "the deuterium lamp switch";
+    case ctGetLampStatus: return "the lamp status query";
+    case ctSetSwitchLampPos: return "the lamp change-over setting";
+    case ctSetWaveLength: return "the wavelength setting";
+    case ctGetWaveLength: return "the wavelength query";
+    default: return "the command";
+    }
+}
+
+QString Nanometres(int tenths) { return QString::number(tenths / 10.0, 'f', 1); }
+
+}  // namespace
+
+void TExam::SetDefaultVerifyChecksum(bool verify) { gDefaultVerifyChecksum = verify; }
+bool TExam::DefaultVerifyChecksum() { return gDefaultVerifyChecksum.load(); }
 
 TExam::TExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument, ExamOwner* owner)
     : Port(std::move(port)), Instrument(std::move(instrument)), owner_(owner) {
@@ -157,6 +197,10 @@ void TExam::post(uint32_t id, int64_t wParam, int64_t lParam) const {
     if (owner_) owner_->postExamMessage(ExamMessage{id, wParam, lParam, {}});
 }
 
+void TExam::post(uint32_t id, int64_t wParam, int64_t lParam, double value, int32_t index) const {
+    if (owner_) owner_->postExamMessage(ExamMessage{id, wParam, lParam, {}, value, index});
+}
+
 void TExam::ReplayPoints() {
     if (!Data) return;
     int count;
@@ -295,37 +339,115 @@ bool TExam::HandleRecord(const TExamCmd& cmd) {
     }
 }
 
-bool TExam::ReadExactly(uint8_t* buf, int n) {
+TExam::ReadResult TExam::ReadExactly(uint8_t* buf, int n, std::chrono::milliseconds quietLimit) {
     int got = 0;
     while (got < n) {
-        if (stopping_) return false;
+        if (stopping_) return ReadResult::Ended;
         const int r = Port->read(buf + got, n - got);
         if (r < 0) {
             LinkLost("The instrument link on " + Port->name() + " was lost (the port hung up).");
-            return false;
+            return ReadResult::Ended;
         }
         if (r > 0) {
             got += r;
             continue;
         }
         // Nothing waiting: sleep until bytes arrive, the line hangs up, or
-        // the run is stopped. No time limit: an instrument may take long.
+        // the run is stopped. Without a quiet limit there is no time limit:
+        // an instrument may take long.
         pollfd fds[2] = {{Port->pollFd(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
-        const int pr = ::poll(fds, 2, -1);
+        const int timeout = quietLimit.count() < 0 ? -1 : static_cast<int>(quietLimit.count());
+        const int pr = ::poll(fds, 2, timeout);
         if (pr < 0 && errno != EINTR) {
             LinkLost("Waiting for the instrument on " + Port->name() + " failed: " + std::strerror(errno));
-            return false;
+            return ReadResult::Ended;
         }
-        if (fds[1].revents) return false;
+        if (pr == 0) return ReadResult::Quiet;
+        if (fds[1].revents) return ReadResult::Ended;
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             // Read what is still there first; the next read reports the loss.
             if (Port->bytesWaiting() <= 0) {
                 LinkLost("The instrument link on " + Port->name() + " was lost (the port hung up).");
-                return false;
+                return ReadResult::Ended;
             }
         }
     }
-    return true;
+    return ReadResult::Done;
+}
+
+TExam::AnswerResult TExam::ReadAnswer(TExamCmd& answer) {
+    std::memset(rx_, 0, sizeof rx_);
+    auto ended = [](ReadResult r) { return r == ReadResult::Ended; };
+    ReadResult r = ReadExactly(rx_, 1);
+    if (ended(r)) return AnswerResult::Ended;
+    if (rx_[0] != kFrameHeader) {
+        FrameLog::line("Skip", rx_, 1);
+        return AnswerResult::Damaged;
+    }
+    r = ReadExactly(rx_ + 1, 1, kFrameGap);
+    if (ended(r)) return AnswerResult::Ended;
+    const int n = rx_[1];
+    // A length no answer has would make the run wait for bytes that are
+    // not coming, or swallow the next answer.
+    if (r == ReadResult::Quiet || n > kMaxPayload) {
+        FrameLog::line("Skip", rx_, 2);
+        return AnswerResult::Damaged;
+    }
+    AnswerLength = static_cast<uint8_t>(n + kMinFrameLength);
+    r = ReadExactly(rx_ + 2, n + 5, kFrameGap);
+    if (ended(r)) return AnswerResult::Ended;
+    FrameLog::recv(rx_, n + kMinFrameLength);
+    if (r == ReadResult::Quiet) return AnswerResult::Damaged;
+    TAnswerFault fault = TAnswerFault::None;
+    if (!Protocol.DecodeAnswer(rx_, n + kMinFrameLength, answer, VerifyChecksum, &fault)) return AnswerResult::Damaged;
+    return AnswerResult::Valid;
+}
+
+bool TExam::Resynchronise() {
+    uint8_t sink[64];
+    for (;;) {
+        const int waiting = Port->bytesWaiting();
+        if (waiting < 0) {
+            LinkLost("The instrument link on " + Port->name() + " was lost (the port hung up).");
+            return false;
+        }
+        if (waiting > 0) {
+            const int r = Port->read(sink, static_cast<int>(std::min<size_t>(sizeof sink, size_t(waiting))));
+            if (r > 0) FrameLog::line("Skip", sink, r);
+            if (r < 0) {
+                LinkLost("The instrument link on " + Port->name() + " was lost (the port hung up).");
+                return false;
+            }
+            continue;
+        }
+        const ReadResult q = ReadExactly(sink, 1, kQuietLine);
+        if (q == ReadResult::Ended) return false;
+        if (q == ReadResult::Quiet) return true;
+        FrameLog::line("Skip", sink, 1);
+    }
+}
+
+std::string TExam::NoValidAnswerText(const TExamCmd& cmd) const {
+    QString what = QString::fromLatin1(CommandWhat(cmd.kind()));
+    switch (cmd.kind()) {
+    case ctSetWaveLength: what += QStringLiteral(" to %1 nm").arg(Nanometres(DecodeWave(cmd.payload()))); break;
+    case ctPercentT:
+    case ctSingleExam:
+    case ctDoubleExam:
+    case ctBlackExam:
+    case ctGetWaveLength:
+        if (CurrentWave > 0) what += QStringLiteral(" at %1 nm").arg(Nanometres(CurrentWave));
+        break;
+    case ctSetSampleCellPos:
+    case ctSetReferCellPos: what += QStringLiteral(" to cell %1").arg(cmd.param1()); break;
+    default: break;
+    }
+    const int tries = ReceiveOnly == 1 ? 1 : kAnswerTries;
+    return QStringLiteral("No valid answer to %1 after %2 %3.")
+        .arg(what)
+        .arg(tries)
+        .arg(tries == 1 ? QStringLiteral("try") : QStringLiteral("tries"))
+        .toStdString();
 }
 
 void TExam::LinkLost(const std::string& why) {
@@ -339,50 +461,63 @@ void TExam::LinkLost(const std::string& why) {
     if (owner_) owner_->postExamMessage(ExamMessage{WM_EXAM_LINK_LOST, 0, 0, why});
 }
 
+int TExam::SamplePoint() const {
+    if (!Data) return PointIndex;
+    auto l = Data->lock();
+    return Data->SamplePointIndex(PointIndex, CurrentWave);
+}
+
 bool TExam::ProceedCommCmd(TExamCmd cmd) {
     if (!Port || !Port->isOpen()) {
         LinkLost("The serial port of this run is not open.");
         return false;
     }
-    if (ReceiveOnly != 1) {
-        Port->flush();
-        if (cmd.kind() == ctSingleExam || cmd.kind() == ctDoubleExam) {
-            if (DataMode == dmEnergy) {
-                const uint8_t g = profileTypeId() == 70 ? 0 : 7;
-                cmd.bytes[1] = g;
-                cmd.bytes[2] = g;
-            } else if (Data) {
-                // The gains the instrument reported for the reference point
-                // of the same index; a run without such a point keeps the
-                // gains it was built with.
-                uint8_t ga = 0, gb = 0;
-                const int index = PointIndex;
-                if (Data->GainA(index, ga) && Data->GainB(index, gb)) {
-                    cmd.bytes[1] = ga;
-                    cmd.bytes[2] = gb;
-                }
+    if (ReceiveOnly != 1 && (cmd.kind() == ctSingleExam || cmd.kind() == ctDoubleExam)) {
+        if (DataMode == dmEnergy) {
+            const uint8_t g = profileTypeId() == 70 ? 0 : 7;
+            cmd.bytes[1] = g;
+            cmd.bytes[2] = g;
+        } else if (Data) {
+            // The gains the instrument reported for the reference point this
+            // sample completes; a run without such a point keeps the gains it
+            // was built with.
+            uint8_t ga = 0, gb = 0;
+            const int index = SamplePoint();
+            if (Data->GainA(index, ga) && Data->GainB(index, gb)) {
+                cmd.bytes[1] = ga;
+                cmd.bytes[2] = gb;
             }
         }
-        uint8_t frame[kMaxFrameLength]{};
-        const uint8_t link = Instrument ? static_cast<uint8_t>(Instrument->LinkByte.load() & 0xFF) : 0;
-        const int len = Protocol.BuildFrame(cmd, link, frame);
-        FrameLog::send(frame, len);
-        if (!Port->write(frame, len)) {
-            LinkLost("Cannot write to the instrument on " + Port->name() + ": the port hung up.");
-            return false;
-        }
     }
-    std::memset(rx_, 0, sizeof rx_);
-    if (!ReadExactly(rx_, 2)) return false;
-    const int n = rx_[1];
-    AnswerLength = static_cast<uint8_t>(n + kMinFrameLength);
-    if (!ReadExactly(rx_ + 2, n + 5)) return false;
-    FrameLog::recv(rx_, n + kMinFrameLength);
-
-    TExamCmd answer;
-    if (Protocol.ParseFrame(rx_, n + kMinFrameLength, answer)) DispatchAnswer(answer);
-    wake_.set();
-    return true;
+    // A damaged answer is never used: its rest is cleared from the line and
+    // the same command goes out again. An answer that never comes is waited
+    // for (Stop ends the wait); self-test items, which the instrument sends
+    // unasked, cannot be asked for again.
+    const int tries = ReceiveOnly == 1 ? 1 : kAnswerTries;
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        if (ReceiveOnly != 1) {
+            Port->flush();
+            uint8_t frame[kMaxFrameLength]{};
+            const uint8_t link = Instrument ? static_cast<uint8_t>(Instrument->LinkByte.load() & 0xFF) : 0;
+            const int len = Protocol.BuildFrame(cmd, link, frame);
+            FrameLog::send(frame, len);
+            if (!Port->write(frame, len)) {
+                LinkLost("Cannot write to the instrument on " + Port->name() + ": the port hung up.");
+                return false;
+            }
+        }
+        TExamCmd answer;
+        const AnswerResult result = ReadAnswer(answer);
+        if (result == AnswerResult::Ended) return false;
+        if (result == AnswerResult::Valid) {
+            DispatchAnswer(answer);
+            wake_.set();
+            return true;
+        }
+        if (!Resynchronise()) return false;
+    }
+    LinkLost(NoValidAnswerText(cmd));
+    return false;
 }
 
 void TExam::DispatchAnswer(const TExamCmd& a) {
@@ -405,7 +540,7 @@ void TExam::DispatchAnswer(const TExamCmd& a) {
         break;
     case ctSingleExam:
     case ctDoubleExam: {
-        const int index = PointIndex;
+        int index = PointIndex;
         const int len = a.kind() == ctSingleExam ? 4 : 8;
         if (Data) {
             auto l = Data->lock();
@@ -415,10 +550,13 @@ void TExam::DispatchAnswer(const TExamCmd& a) {
                 else
                     Data->StoreEnergyPair(index, CurrentWave, payload, len);
             } else {
-                Data->StoreSample(index, payload, len);
+                // The sample goes to the reference of its own wavelength;
+                // without one it is not stored anywhere.
+                index = Data->SamplePointIndex(index, CurrentWave);
+                if (index >= 0) Data->StoreSample(index, payload, len);
             }
         }
-        PointStored(index);
+        if (index >= 0) PointStored(index);
         PointIndex += 1;
         break;
     }

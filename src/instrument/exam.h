@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -107,8 +108,18 @@ public:
     const QString& errorText() const { return error_; }
     bool HasWorker() const { return worker_.joinable(); }
     void post(uint32_t id, int64_t wParam = 0, int64_t lParam = 0) const;
+    // A value-carrying post: lParam as the message has always carried it,
+    // `value` the same value at full precision, `index` the point's index.
+    void post(uint32_t id, int64_t wParam, int64_t lParam, double value, int32_t index = -1) const;
     uint8_t typeId() const { return Instrument ? static_cast<uint8_t>(Instrument->typeId()) : 0; }
     int profileTypeId() const { return Instrument ? Instrument->typeId() : 0; }
+
+    // Tries of one command before a run gives up on damaged answers.
+    static constexpr int kAnswerTries = 3;
+    // Program-wide default of VerifyChecksum for runs created from now on
+    // ([Settings] VerifyChecksum).
+    static void SetDefaultVerifyChecksum(bool verify);
+    static bool DefaultVerifyChecksum();
 
     // ---- fields ----
     uint8_t ExamKind = ekConnect;
@@ -128,6 +139,9 @@ public:
     uint8_t DataMode = 0;
     TProtocol Protocol;
     std::atomic<uint8_t> ExamState{esCreated};
+    // false: answers with a wrong checksum are taken (an instrument that
+    // computes it differently). Header, length and code are checked always.
+    std::atomic<bool> VerifyChecksum{DefaultVerifyChecksum()};
 
 protected:
     // Sends one record (unless ReceiveOnly), reads its answer and
@@ -145,9 +159,25 @@ private:
     // One step of the loop for a record; returns false to end the worker.
     bool HandleRecord(const TExamCmd& cmd);
     void PauseForPrompt(const TExamCmd& cmd);
-    // Reads exactly n bytes into buf, waiting as long as needed. False on
-    // stop or a lost link.
-    bool ReadExactly(uint8_t* buf, int n);
+    enum class ReadResult { Done, Ended, Quiet };
+    // Reads exactly n bytes into buf. With quietLimit < 0 it waits as long as
+    // needed; otherwise it gives up (Quiet) when the line stays silent that
+    // long. Ended on stop or a lost link.
+    ReadResult ReadExactly(uint8_t* buf, int n, std::chrono::milliseconds quietLimit = std::chrono::milliseconds(-1));
+    enum class AnswerResult { Valid, Damaged, Ended };
+    // Reads one answer frame into `answer`. The first byte may take as long
+    // as the instrument needs; a frame that breaks off, or fails the
+    // protocol's checks, is Damaged.
+    AnswerResult ReadAnswer(TExamCmd& answer);
+    // After a damaged answer: reads and drops bytes until the line has been
+    // quiet for a moment, so the rest of that answer is not taken for the
+    // next one. False on stop or a lost link.
+    bool Resynchronise();
+    // The sentence for a command that got no valid answer.
+    std::string NoValidAnswerText(const TExamCmd& cmd) const;
+    // The point a sample answer belongs to (Data's choice for the point
+    // index and the current wavelength); -1 when there is none.
+    int SamplePoint() const;
     void LinkLost(const std::string& why);
     void StartWorker();
     void StopWorker();

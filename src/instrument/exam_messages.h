@@ -3,7 +3,9 @@
 // program's message numbers; they travel as ExamMessage values posted to the
 // owner's thread.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace absorbix {
@@ -36,7 +38,8 @@ enum ExamMessageId : uint32_t {
     WM_SHOW_WAIT = 0x732,        // show a "please wait" box (spectrum window)
 
     // The link to the instrument failed during a run (port hung up, write
-    // failed). The run has ended; `text` says what happened.
+    // failed, no valid answer to a command after its retries). The run has
+    // ended; `text` says what happened.
     WM_EXAM_LINK_LOST = 0x7F0,
 };
 
@@ -45,6 +48,15 @@ struct ExamMessage {
     int64_t wParam = 0;
     int64_t lParam = 0;
     std::string text;  // only for WM_EXAM_LINK_LOST
+    // The value that lParam carries scaled (x 100000) or as float bits, at
+    // full precision and unclamped; not a number when the message has none.
+    double value = std::numeric_limits<double>::quiet_NaN();
+    // Point messages: the index of the point in the list the message is
+    // about (the run's data for live points, the converted list for
+    // conversions, the curve for peaks); -1 otherwise.
+    int32_t index = -1;
+
+    bool hasValue() const { return !std::isnan(value); }
 };
 
 const char* ExamMessageName(uint32_t id);

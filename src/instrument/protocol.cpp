@@ -202,6 +202,34 @@ bool TProtocol::ParseFrame(const uint8_t* frame, int length, TExamCmd& cmd, uint
     return true;
 }
 
+TAnswerFault TProtocol::CheckAnswer(const uint8_t* frame, int length, bool verifyChecksum) const {
+    if (length < 1 || frame[0] != kFrameHeader) return TAnswerFault::BadHeader;
+    if (length < 2) return TAnswerFault::BadLength;
+    const int n = frame[1];
+    if (n > kMaxPayload || length < n + kMinFrameLength) return TAnswerFault::BadLength;
+    if (!KindFromWireCode(frame[3])) return TAnswerFault::UnknownCode;
+    if (verifyChecksum && FrameChecksum(frame, n) != frame[6 + n]) return TAnswerFault::BadChecksum;
+    return TAnswerFault::None;
+}
+
+bool TProtocol::DecodeAnswer(const uint8_t* frame, int length, TExamCmd& cmd, bool verifyChecksum,
+                             TAnswerFault* fault, uint8_t* linkByte) const {
+    const TAnswerFault f = CheckAnswer(frame, length, verifyChecksum);
+    if (fault) *fault = f;
+    return f == TAnswerFault::None && ParseFrame(frame, length, cmd, linkByte);
+}
+
+const char* AnswerFaultText(TAnswerFault fault) {
+    switch (fault) {
+    case TAnswerFault::None: return "no fault";
+    case TAnswerFault::BadHeader: return "bad header";
+    case TAnswerFault::BadLength: return "impossible length";
+    case TAnswerFault::UnknownCode: return "unknown code";
+    case TAnswerFault::BadChecksum: return "wrong checksum";
+    }
+    return "damaged";
+}
+
 int AnswerPayloadLength(TCmdKind kind) {
     if (kind == ctSelfTest) return -1;
     const CmdKindInfo* info = FindCmdKind(kind);

@@ -92,6 +92,16 @@ void EncodeFloat(float v, uint8_t* b);
 uint16_t DecodeWave(const uint8_t* b);
 void EncodeWave(uint16_t tenthsNm, uint8_t* b);
 
+// What is wrong with an answer frame, if anything.
+enum class TAnswerFault : uint8_t {
+    None,
+    BadHeader,    // the first byte is not 0x5A
+    BadLength,    // a payload longer than any answer carries, or fewer bytes than announced
+    UnknownCode,  // a wire code no answer has
+    BadChecksum,
+};
+const char* AnswerFaultText(TAnswerFault fault);
+
 // Record builder and frame codec. Stateless; one per exam.
 class TProtocol {
 public:
@@ -134,6 +144,16 @@ public:
     // Decodes an answer frame of `length` bytes into cmd. Fails on a bad
     // header or an unknown wire code; the checksum is not verified.
     bool ParseFrame(const uint8_t* frame, int length, TExamCmd& cmd, uint8_t* linkByte = nullptr) const;
+
+    // The rules an answer must meet before a run takes its values: header,
+    // a possible length that has fully arrived, a known code and, unless
+    // verifyChecksum is false (an instrument that computes it differently),
+    // a matching checksum.
+    TAnswerFault CheckAnswer(const uint8_t* frame, int length, bool verifyChecksum = true) const;
+    // CheckAnswer, then ParseFrame. On failure cmd is untouched and `fault`
+    // (when given) says why.
+    bool DecodeAnswer(const uint8_t* frame, int length, TExamCmd& cmd, bool verifyChecksum = true,
+                      TAnswerFault* fault = nullptr, uint8_t* linkByte = nullptr) const;
 };
 
 // Payload length that an answer frame of this kind carries (answer length - 7),

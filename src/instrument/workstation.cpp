@@ -1,6 +1,7 @@
 #include "instrument/workstation.h"
 
 #include "emulator/sim_port.h"
+#include "instrument/exam.h"
 
 namespace absorbix {
 
@@ -13,8 +14,11 @@ bool Workstation::load(const QString& home) {
     settings_.load(folder_->settingsFile());
     instruments_.Clear();
     instruments_.ReadFrom(settings_, profiles_, &warnings_);
+    TExam::SetDefaultVerifyChecksum(verifyChecksum());
     return true;
 }
+
+bool Workstation::verifyChecksum() const { return settings_.readInt("Settings", "VerifyChecksum", 1) != 0; }
 
 int Workstation::comNumber() const { return static_cast<int>(settings_.readInt("Settings", "COM", 1)); }
 
@@ -40,6 +44,7 @@ bool Workstation::saveInstrumentSettings() {
     instruments_.WriteTo(settings_);
     settings_.writeInt("Settings", "COM", comNumber());
     if (!settings_.hasKey("Settings", "Port")) settings_.writeString("Settings", "Port", portName());
+    settings_.writeInt("Settings", "VerifyChecksum", verifyChecksum() ? 1 : 0);
     if (!folder_) return false;
     return settings_.save(folder_->settingsFile());
 }

@@ -38,6 +38,11 @@ public:
     // instrument model is set from the current instrument's profile.
     std::shared_ptr<SerialPort> createPort() const;
 
+    // [Settings] VerifyChecksum (default 1): 0 lets runs take answers whose
+    // checksum does not match, for an instrument that computes it
+    // differently. load() makes it the default of every run.
+    bool verifyChecksum() const;
+
     // Writes [Instrument] and [Settings] back into Settings.ini.
     bool saveInstrumentSettings();
 

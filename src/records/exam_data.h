@@ -46,6 +46,11 @@ public:
     virtual bool AddReferencePoint(int x, uint8_t gainB, float dark, uint8_t gainA, float reference) { return false; }
     virtual bool AddCellReferencePoint(int x, uint8_t gainB, float dark, uint8_t gainA, float reference) { return false; }
     virtual bool StoreSample(int index, const uint8_t* payload, int length) { return false; }
+    // The point a sample answer measured at wavelength x completes, when the
+    // engine's count of sample answers says `index`: -1 when no point fits.
+    // Base: the index itself; data that pairs samples with references checks
+    // the wavelength, so an answer never lands on another wavelength's point.
+    virtual int SamplePointIndex(int index, int x) const { return index; }
     virtual bool StoreEnergy(int index, int x, const uint8_t* payload, int length) { return false; }
     virtual bool StoreEnergyPair(int index, int x, const uint8_t* payload, int length) { return false; }
     virtual bool StoreDark(int x, const uint8_t* payload, int length) { return false; }

@@ -534,6 +534,7 @@ void TFormMain::ShutDown() {
         ini.load(path);
         ws_.instruments().WriteTo(ini);
         ini.writeInt("Settings", "COM", comNumber_);
+        ini.writeInt("Settings", "VerifyChecksum", ws_.verifyChecksum() ? 1 : 0);
         // A port given on the command line is for this start only.
         if (!chosenPort_.isEmpty()) ini.writeString("Settings", "Port", chosenPort_);
         WritePrintParam(ini, printParam_);

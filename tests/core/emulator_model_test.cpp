@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -438,6 +439,36 @@ TEST(ModelFaults, EachFaultShapesTheNextAnswers) {
     ASSERT_EQ(hang.size(), 1u);
     EXPECT_TRUE(hang[0].hangUp);
     EXPECT_FALSE(model.faults().any());
+}
+
+TEST(ModelFaults, DelayedPlanFlipsOneBitAndHoldsAnAnswerBack) {
+    const auto get = Frame(TProtocol::Simple(ctGetWaveLength));
+    InstrumentModel model;
+    const auto normal = model.handleFrame(get, 0)[0].bytes;
+    EmulatorOptions o;
+    ASSERT_TRUE(ApplyOptionText("faultafter=2,flipbit=1,pause=250,stall=1", o).ok);
+    model.faults() = o.faults;
+
+    // Two answers pass untouched, the stall waits too.
+    for (int i = 0; i < 2; ++i) {
+        const auto r = model.handleFrame(get, 0);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].bytes, normal);
+        EXPECT_EQ(r[0].lateSeconds, 0.0);
+    }
+    model.faults().stalled = false;
+    const auto r = model.handleFrame(get, 0);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_DOUBLE_EQ(r[0].lateSeconds, 0.25);
+    ASSERT_EQ(r[0].bytes.size(), normal.size());
+    int bitsDiffering = 0;
+    for (size_t i = 0; i < normal.size(); ++i) bitsDiffering += std::popcount(unsigned(r[0].bytes[i] ^ normal[i]));
+    EXPECT_EQ(bitsDiffering, 1);
+    EXPECT_NE(r[0].bytes.back(), FrameChecksum(r[0].bytes.data(), r[0].bytes[1]));
+    // One answer only.
+    const auto next = model.handleFrame(get, 0);
+    EXPECT_EQ(next[0].bytes, normal);
+    EXPECT_EQ(next[0].lateSeconds, 0.0);
 }
 
 TEST(ModelFaults, DropCountsUnsolicitedSelfTestItems) {

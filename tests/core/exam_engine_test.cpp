@@ -368,7 +368,7 @@ TEST(ExamEngineTest, WaitIgnoresWavelengthAndCellMovesSentSinceTheMeasurement) {
     }
 }
 
-TEST(ExamEngineTest, BadAnswersAreDroppedAndPiecesAssembled) {
+TEST(ExamEngineTest, DamagedAnswersAreAskedForAgainAndPiecesAssembled) {
     int n = 0;
     ScriptedInstrument* self = nullptr;
     ScriptedInstrument inst([&](const Bytes& f) -> Bytes {
@@ -393,21 +393,28 @@ TEST(ExamEngineTest, BadAnswersAreDroppedAndPiecesAssembled) {
             }).detach();
             return {};
         }
-        Bytes wrongSum = AnswerFrame(0x81, 0, 0, {0x13, 0x88});
-        wrongSum.back() ^= 0x55;
-        return wrongSum;
+        if (n == 4) {
+            Bytes wrongSum = AnswerFrame(0x81, 0, 0, {0x17, 0x70});
+            wrongSum.back() ^= 0x55;
+            return wrongSum;
+        }
+        return AnswerFrame(0x81, 0, 0, {0x13, 0x88});
     });
     self = &inst;
     RecordingOwner owner;
     QueueExam exam(inst.port(), MakeInstrument(40), &owner);
-    exam.Set({Cmd(ctGetWaveLength), Cmd(ctGetWaveLength), Cmd(ctGetWaveLength), Cmd(ctGetWaveLength)});
+    exam.Set({Cmd(ctGetWaveLength), Cmd(ctGetWaveLength)});
     ASSERT_TRUE(exam.Start());
-    ASSERT_TRUE(owner.waitFor(WM_EXAM_STEP, 5s));
-    // Third answer (in pieces) set 400.0 nm; the fourth, with a bad checksum,
-    // is accepted and sets 500.0 nm.
+    // The first query is sent three times: a bad header and an unknown code
+    // are damaged answers, the third (in pieces) sets 400.0 nm. The second
+    // query's answer has a wrong checksum: it is never taken (600.0 nm), and
+    // the query sent again sets 500.0 nm.
     ASSERT_TRUE(owner.waitFor(WM_EXAM_DONE, 5s));
     EXPECT_EQ(exam.CurrentWave.load(), 5000);
-    EXPECT_EQ(inst.received().size(), 4u);
+    EXPECT_EQ(owner.count(WM_EXAM_LINK_LOST), 0);
+    const auto frames = inst.received();
+    ASSERT_EQ(frames.size(), 5u);
+    for (const Bytes& f : frames) EXPECT_EQ(f, frames[0]);  // the same command again
 }
 
 TEST(ExamEngineTest, StopEndsAStalledRunAtOnce) {

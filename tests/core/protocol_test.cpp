@@ -97,18 +97,57 @@ TEST(ProtocolTest, ParsesAnswers) {
         {"cell position answer decodes as sample kind", {0x5A, 0x00, 0x01, 0x50, 0x00, 0x00, 0xAF}, true, ctSetSampleCellPos},
         {"bad header", {0x5B, 0x00, 0x01, 0x50, 0x00, 0x00, 0xAF}, false, 0},
         {"unknown code", {0x5A, 0x00, 0x01, 0x44, 0x00, 0x00, 0xBB}, false, 0},
-        {"wrong checksum accepted", {0x5A, 0x00, 0x01, 0x80, 0x00, 0x00, 0x00}, true, ctSetWaveLength},
+        {"wrong checksum rejected", {0x5A, 0x00, 0x01, 0x80, 0x00, 0x00, 0x00}, false, 0},
         {"ack code", {0x5A, 0x00, 0x01, 0xF2, 0x00, 0x00, 0x0D}, true, ctAcknowledge},
-        {"black exam", {0x5A, 0x04, 0x01, 0x43, 0, 0, 0x3F, 0x80, 0, 0, 0}, true, ctBlackExam},
+        {"black exam", {0x5A, 0x04, 0x01, 0x43, 0, 0, 0x3F, 0x80, 0, 0, 0xF9}, true, ctBlackExam},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TExamCmd cmd;
         uint8_t link = 0xFF;
-        EXPECT_EQ(p.ParseFrame(c.frame.data(), static_cast<int>(c.frame.size()), cmd, &link), c.ok);
+        EXPECT_EQ(p.DecodeAnswer(c.frame.data(), static_cast<int>(c.frame.size()), cmd, true, nullptr, &link), c.ok);
         if (c.ok) {
             EXPECT_EQ(cmd.bytes[0], c.kind);
             EXPECT_EQ(link, 1);
+        }
+    }
+}
+
+TEST(ProtocolTest, AnswerChecksNameWhatIsWrong) {
+    TProtocol p;
+    // 500.0 nm answer to a wavelength query, checksum by hand:
+    // 0x02 + 0x01 + 0x81 + 0x13 + 0x88 = 0x11F -> 0x100 - 0x1F = 0xE1.
+    const Bytes good{0x5A, 0x02, 0x01, 0x81, 0x00, 0x00, 0x13, 0x88, 0xE1};
+    Bytes flipped = good;
+    flipped[7] ^= 0x01;  // 500.1 nm: only the checksum tells
+    Bytes tooLong = good;
+    tooLong[1] = 17;
+    struct Case {
+        const char* what;
+        Bytes frame;
+        bool verify;
+        TAnswerFault fault;
+    } cases[] = {
+        {"good", good, true, TAnswerFault::None},
+        {"one flipped bit", flipped, true, TAnswerFault::BadChecksum},
+        {"one flipped bit, checksum not verified", flipped, false, TAnswerFault::None},
+        {"bad header", Bytes{0x5B, 0x02, 0x01, 0x81, 0x00, 0x00, 0x13, 0x88, 0xE1}, false, TAnswerFault::BadHeader},
+        {"unknown code", Bytes{0x5A, 0x00, 0x01, 0x44, 0x00, 0x00, 0xBB}, false, TAnswerFault::UnknownCode},
+        {"length above the largest payload", tooLong, false, TAnswerFault::BadLength},
+        {"fewer bytes than announced", Bytes(good.begin(), good.end() - 1), false, TAnswerFault::BadLength},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(p.CheckAnswer(c.frame.data(), int(c.frame.size()), c.verify), c.fault);
+        TExamCmd cmd;
+        cmd.bytes.fill(0xEE);
+        const bool ok = p.DecodeAnswer(c.frame.data(), int(c.frame.size()), cmd, c.verify);
+        EXPECT_EQ(ok, c.fault == TAnswerFault::None);
+        if (ok) {
+            EXPECT_EQ(cmd.kind(), ctGetWaveLength);
+            EXPECT_EQ(DecodeWave(cmd.payload()), c.frame[7] == 0x88 ? 5000 : 5001);
+        } else {
+            EXPECT_EQ(cmd.bytes[0], 0xEE);  // a rejected answer leaves the record alone
         }
     }
 }

@@ -309,12 +309,17 @@ TEST_F(MainWindowTest, UnreadableSelfTestAnswerIsAFailure) {
     TFormMain& w = open();
     connectInstrument();
     ClearRecordedMessages();
-    w.workstation().setPortName(QStringLiteral("sim:badheader=1"));
+    // One unreadable answer is asked for again; when every try is
+    // unreadable (each try is answered with the count and six items) the run
+    // ends with an error, and the instrument must be connected again.
+    w.workstation().setPortName(QStringLiteral("sim:badheader=21"));
     w.Initialization();
     ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
-    EXPECT_EQ(RecordedCount("Initialization failure!"), 1);
-    EXPECT_EQ(current()->status(), isConnected);
-    EXPECT_TRUE(w.initializationButton()->isEnabled());
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(RecordedMessages()[0].text, QStringLiteral("No valid answer to the self test after 3 tries."));
+    EXPECT_EQ(current()->status(), isOffline);
+    EXPECT_TRUE(w.connectButton()->isEnabled());
 }
 
 TEST_F(MainWindowTest, ManualModelIsReadyAtOnceAfterConnect) {
@@ -346,10 +351,13 @@ TEST_F(MainWindowTest, LostLinkShowsItsReasonAndAllowsConnectingAgain) {
 
 TEST_F(MainWindowTest, UnreadableConnectAnswerLeavesConnectPossible) {
     writeSettings({{12345678, 40}});
-    TFormMain& w = open(QStringLiteral("sim:badheader=1"));
+    // Three unreadable answers in a row: the connect run ends with an error.
+    TFormMain& w = open(QStringLiteral("sim:badheader=3"));
     w.Connect();
     ASSERT_TRUE(WaitFor([&] { return !w.runActive(); }));
-    EXPECT_TRUE(RecordedMessages().empty());  // no success, no lost link
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(RecordedMessages()[0].text, QStringLiteral("No valid answer to the connect command after 3 tries."));
     EXPECT_EQ(current()->status(), isOffline);
     EXPECT_TRUE(w.connectButton()->isEnabled());
     w.workstation().setPortName(QStringLiteral("sim"));

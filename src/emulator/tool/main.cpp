@@ -34,8 +34,10 @@ const char* kUsage =
     "  --timing MODE        fast, wire (57600 baud pacing) or real\n"
     "  --seed N             noise seed\n"
     "  --fail-item I        self-test item I (from 0) reports an error; repeatable\n"
-    "  --fault KIND[=N]     drop=N, corrupt=N, badheader=N, garbage=N (the next\n"
-    "                       N answers), stall, hangup (at the next command)\n"
+    "  --fault KIND[=N]     drop=N, corrupt=N, badheader=N, garbage=N, flipbit=N\n"
+    "                       (the next N answers), pause=MS (the next answer\n"
+    "                       late), stall, hangup (at the next command),\n"
+    "                       faultafter=N (the faults begin after N answers)\n"
     "  --option KEY=VALUE   any emulator option (see the option list); repeatable\n"
     "  --frame-log FILE     log every frame: \"Recv: 5A ...\", \"Send: 5A ...\"\n"
     "  --help               this text\n";

@@ -195,7 +195,8 @@ void TSpectrumExam::RestoreReference() { Data->RestoreSavedPoints(); }
 void TSpectrumExam::PointStored(int index) {
     float value = 0;
     int x = 0;
-    if (SpectrumData().PointValue(index, Param.ResultType, value, x)) post(WM_EXAM_POINT, x, ScaledValue(value));
+    if (SpectrumData().PointValue(index, Param.ResultType, value, x))
+        post(WM_EXAM_POINT, x, ScaledValue(value), value, index);
 }
 
 // ------------------------------------------------------------- peak picking
@@ -206,10 +207,11 @@ bool TSpectrumExam::PickPeaks(int dock, int selection, double threshold, double 
     if (!r.loaded) return false;
     auto postAll = [&](const std::vector<KorvelPeak>& list, uint32_t id) {
         for (const KorvelPeak& p : list) {
+            const int index = DockIndex(p.location);
             if (dock == 1)
-                post(id, DockIndex(p.location), 0);
+                post(id, index, 0, p.amplitude, index);
             else
-                post(id, ScaledValue(p.location), ScaledValue(p.amplitude));
+                post(id, ScaledValue(p.location), ScaledValue(p.amplitude), p.amplitude, index);
         }
         if (list.empty()) post(WM_NO_PEAK);
     };
@@ -231,7 +233,7 @@ void TSpectrumExam::StoreAndPost(const TSpectrumExamParam& param, const TExamPoi
                                  TExamPointList& target, const std::vector<double>& values) {
     for (size_t i = 0; i < values.size() && i < points.size(); ++i) {
         if (i < target.size()) target[i].Ratio = TSpectrumExamData::RatioForDisplay(values[i], param.ResultType);
-        post(WM_EXAM_POINT, points[i].X, ScaledValue(values[i]));
+        post(WM_EXAM_POINT, points[i].X, ScaledValue(values[i]), values[i], static_cast<int32_t>(i));
     }
 }
 
@@ -249,7 +251,8 @@ TConversionResult TSpectrumExam::ConvertAbsT(const TSpectrumExamParam& param, co
     std::vector<double> v;
     const TConversionResult r = ConvertedValues(param, points, {TConversionKind::AbsT}, v);
     // Abs and T% share the stored ratio: the target keeps it.
-    for (size_t i = 0; i < v.size() && i < points.size(); ++i) post(WM_EXAM_POINT, points[i].X, ScaledValue(v[i]));
+    for (size_t i = 0; i < v.size() && i < points.size(); ++i)
+        post(WM_EXAM_POINT, points[i].X, ScaledValue(v[i]), v[i], static_cast<int32_t>(i));
     post(WM_ABS_T_DONE);
     return r;
 }

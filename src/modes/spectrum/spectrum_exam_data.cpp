@@ -1,5 +1,6 @@
 #include "modes/spectrum/spectrum_exam_data.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -49,12 +50,15 @@ bool TSpectrumExamData::PrepareScanPoints(int first, int last, const std::vector
     auto tl = t.lock();
     const TExamPointList& base = t.SpecBaseline;
     const std::vector<int>& baseCells = t.SpecBaseCells;
+    blockLength_ = k;
+    blockCells_.clear();
     // Copies k baseline points from `start` on, as far as the baseline goes.
     auto copyFrom = [&](size_t start) {
         for (size_t i = start; i < start + k && i < base.size(); ++i) Points.push_back(ReferenceCopy(base[i]));
     };
     if (cells.size() == baseCells.size()) {
         for (size_t c = 0; c < cells.size(); ++c) copyFrom(c * k);
+        blockCells_ = cells;
         return true;
     }
     for (int cell : cells) {
@@ -62,6 +66,7 @@ bool TSpectrumExamData::PrepareScanPoints(int first, int last, const std::vector
         while (p < baseCells.size() && baseCells[p] != cell) ++p;
         if (p == baseCells.size()) continue;  // not in the baseline: no points
         copyFrom(base.size() * p / baseCells.size());
+        blockCells_.push_back(cell);
     }
     return true;
 }
@@ -85,6 +90,11 @@ void TSpectrumExamData::ReflectGain(uint8_t reportedGain, double displayMax, uin
 bool TSpectrumExamData::StoreReference(int x, const uint8_t* payload, int length) {
     if (!payload || length < 6) return false;
     auto l = lock();
+    if (Points.empty()) {
+        // A new reference pass: one block until it is copied for cells.
+        blockLength_ = 0;
+        blockCells_.clear();
+    }
     TExamPoint p;
     const uint8_t gainA = payload[0];
     const float value = DecodeFloat(payload + 2);
@@ -105,6 +115,8 @@ bool TSpectrumExamData::CopyReferenceForCells(int n, int) {
     auto l = lock();
     if (n < 2) return true;
     const size_t m = Points.size();
+    blockLength_ = m;
+    blockCells_.clear();
     Points.reserve(m * static_cast<size_t>(n));
     for (int c = 1; c < n; ++c)
         for (size_t i = 0; i < m; ++i) Points.push_back(ReferenceCopy(Points[i]));
@@ -120,6 +132,40 @@ bool TSpectrumExamData::StoreSample(int index, const uint8_t* payload, int lengt
     p.Ratio = ComputeRatio(p.Sample, p.Reference, p.Dark);
     ++Count;
     return true;
+}
+
+bool TSpectrumExamData::SampleBlock(int index, size_t& first, size_t& last) const {
+    const size_t count = Points.size();
+    if (blockLength_ == 0) {
+        first = 0;
+        last = count;
+        return true;
+    }
+    size_t block = index < 0 ? 0 : static_cast<size_t>(index) / blockLength_;
+    if (!blockCells_.empty()) {
+        // Baseline references: the block of the cell in the holder, so a
+        // cell missing from the baseline never takes another cell's points.
+        if (block >= blockCells_.size() || blockCells_[block] != CurrentCell) {
+            const auto it = std::find(blockCells_.begin(), blockCells_.end(), CurrentCell);
+            if (it == blockCells_.end()) return false;
+            block = static_cast<size_t>(it - blockCells_.begin());
+        }
+    }
+    first = std::min(count, block * blockLength_);
+    last = std::min(count, first + blockLength_);
+    return true;
+}
+
+int TSpectrumExamData::SamplePointIndex(int index, int x) const {
+    auto l = lock();
+    size_t first = 0, last = 0;
+    if (!SampleBlock(index, first, last)) return -1;
+    if (index >= 0 && static_cast<size_t>(index) >= first && static_cast<size_t>(index) < last &&
+        Points[static_cast<size_t>(index)].X == x)
+        return index;
+    for (size_t i = first; i < last; ++i)
+        if (Points[i].X == x) return static_cast<int>(i);
+    return -1;
 }
 
 bool TSpectrumExamData::StoreEnergy(int, int x, const uint8_t* payload, int length) {

@@ -30,6 +30,11 @@ public:
     bool StoreReference(int x, const uint8_t* payload, int length) override;
     bool CopyReferenceForCells(int n, int m) override;
     bool StoreSample(int index, const uint8_t* payload, int length) override;
+    // The reference point of wavelength x in the block of the cell being
+    // measured: the engine's index when it fits, else the point of that
+    // wavelength in the same block; -1 when the block has none (or, with
+    // baseline references, the current cell has no block).
+    int SamplePointIndex(int index, int x) const override;
     bool StoreEnergy(int index, int x, const uint8_t* payload, int length) override;
     bool StoreEnergyPair(int index, int x, const uint8_t* payload, int length) override;
     bool GetAbsPoint(int index, int& x, float& abs) const override;
@@ -61,6 +66,14 @@ public:
 
 private:
     static TExamPoint ReferenceCopy(const TExamPoint& p);
+    // [first, last) of the cell block a sample counted as `index` belongs to.
+    bool SampleBlock(int index, size_t& first, size_t& last) const;
+
+    // How the reference points are laid out for several cells: blocks of
+    // blockLength_ points (0: one block), and for baseline references the
+    // cell of each block.
+    size_t blockLength_ = 0;
+    std::vector<int> blockCells_;
 };
 
 }  // namespace absorbix
