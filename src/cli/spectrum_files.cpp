@@ -36,15 +36,6 @@ bool WriteSpectrumCsv(const QString& fileName, const TSpectrumRecord& record) {
     return true;
 }
 
-TRowDatas SpectrumTableRows(const TSpectrumRecord& record) {
-    TRowDatas rows;
-    rows.reserve(record.Points.size());
-    for (int i = 0; i < record.Size(); ++i)
-        rows.push_back({QString::number(i + 1), QString::asprintf("%4.2f", record.X(i)),
-                        FormatResult(record.Param.ResultDecimal, record.Value(i))});
-    return rows;
-}
-
 bool SaveSpectrumFile(const QString& fileName, const TSpectrumRecord& record) {
     try {
         SaveSpectrumRecord(fileName, record);

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "modes/spectrum/spectrum_record.h"
-#include "records/excel_export.h"
+#include "modes/spectrum/spectrum_record_table.h"
 
 namespace absorbix::cli {
 
@@ -24,9 +24,6 @@ QString ProgramFolderOrEmpty(CliContext& ctx);
 // Prints the reason and returns false when the file cannot be written.
 bool WriteSpectrumCsv(const QString& fileName, const TSpectrumRecord& record);
 
-// The spectrum table as the window shows it: "No.", "Wavelength(nm)",
-// "Value" rows without the header rows.
-TRowDatas SpectrumTableRows(const TSpectrumRecord& record);
 
 // Saves the record under fileName; prints the error and returns false when
 // the file classes raise one.

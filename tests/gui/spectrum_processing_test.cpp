@@ -229,28 +229,20 @@ TEST_F(SpectrumProcessingTest, HolmiumPeaksAreListedMarkedOnMeasuredPointsAndRep
 TEST_F(SpectrumProcessingTest, NonDockPeakOfValueZeroIsDrawnWhereItIs) {
     const int index = Load("flat", 2000, 2400, 10, [](double) { return 0.0; });
     TSpectrumPage* page = w_->Page(index);
-    AnswerPicking("1", 3, 0, false);
-    w_->PeakPickingCommand();
-    Settle();
+    TSpectrumProcessing* processing = TSpectrumProcessing::Of(w_.get());
     ClearRecordedMessages();
-    // Location 10.5 with amplitude 0: lParam 0, yet not the dock form.
-    ASSERT_TRUE(w_->HandleProcessingMessage({WM_PEAK_FOUND, 1050000, 0, {}}));
+    // Location 10.5 with amplitude 0: placed on the grid, not on a point.
+    processing->ShowMarks(page, {TPeakMark{210.5, 0.0, true, true, -1}});
     ASSERT_EQ(page->Annotations.size(), 1);
     EXPECT_DOUBLE_EQ(page->Annotations[0]->position->coords().x(), 210.5);
     EXPECT_DOUBLE_EQ(page->Annotations[0]->position->coords().y(), 0.0);
     EXPECT_EQ(Peaks().cellText(2, 2), "210.50");
 
-    // In the dock form the index names a measured point.
-    AnswerPicking("1", 3, 0, true);
-    w_->PeakPickingCommand();
-    Settle();
-    ASSERT_TRUE(w_->HandleProcessingMessage({WM_VALLEY_FOUND, 7, 0, {}}));
+    // A docked mark sits on the measured point it names.
+    processing->ShowMarks(page, {TPeakMark{page->Record.X(7), page->Record.Value(7), false, true, 7}});
     ASSERT_EQ(page->Annotations.size(), 1);
     EXPECT_DOUBLE_EQ(page->Annotations[0]->position->coords().x(), 207.0);
     EXPECT_EQ(page->Annotations[0]->text(), "207");
-    // An index beyond the spectrum is dropped, not read.
-    ASSERT_TRUE(w_->HandleProcessingMessage({WM_PEAK_FOUND, 4000, 0, {}}));
-    EXPECT_EQ(page->Annotations.size(), 1);
 }
 
 TEST_F(SpectrumProcessingTest, MarkAndAllMarkToggleMarkersAnnotationsAndCellColours) {
@@ -305,7 +297,7 @@ TEST_F(SpectrumProcessingTest, ConversionsOpenCaptionedPagesWithDerivedRecords) 
         {TConversionKind::Smooth, 1, "ho--Smooth", dmAbs, 4},
         {TConversionKind::Derivative, 2, "ho--2-Derivative", dmAbs, 4},
     };
-    const TExamPointList sourcePoints = w_->Page(source)->Points;
+    const TExamPointList sourcePoints = w_->Page(source)->Record.Points;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         w_->SelectPage(source);
@@ -320,19 +312,19 @@ TEST_F(SpectrumProcessingTest, ConversionsOpenCaptionedPagesWithDerivedRecords) 
         Settle();
         TSpectrumPage* page = w_->Page(w_->PageCount() - 1);
         EXPECT_EQ(w_->CurrentPage(), w_->PageCount() - 1);
-        EXPECT_EQ(page->Caption, c.caption);
+        EXPECT_EQ(page->Caption(), c.caption);
         EXPECT_EQ(w_->GraphPages()->tabText(w_->PageCount()), c.caption);
-        ASSERT_TRUE(page->Param.has_value());
-        EXPECT_EQ(page->Param->ResultType, c.resultType);
-        EXPECT_EQ(page->Param->ResultMax, c.resultMax);
-        EXPECT_EQ(page->Param->WaveMin, 2500);
-        EXPECT_EQ(page->Points.size(), sourcePoints.size());
+        ASSERT_TRUE(page->Param() != nullptr);
+        EXPECT_EQ(page->Param()->ResultType, c.resultType);
+        EXPECT_EQ(page->Param()->ResultMax, c.resultMax);
+        EXPECT_EQ(page->Param()->WaveMin, 2500);
+        EXPECT_EQ(page->Record.Points.size(), sourcePoints.size());
         EXPECT_EQ(page->Plot->pointCount(0), int(sourcePoints.size()));
         EXPECT_EQ(Processing()->SourcePage, source);
     }
     // Abs<->T% keeps the stored values and shows them as T%.
     TSpectrumPage* trans = w_->Page(source + 1);
-    EXPECT_EQ(trans->Points, TSpectrumProcessing::TargetCopies(sourcePoints));
+    EXPECT_EQ(trans->Record.Points, TSpectrumProcessing::TargetCopies(sourcePoints));
     EXPECT_NEAR(trans->Plot->channel(0)->data()->at(0)->value, 100.0 * sourcePoints[0].Ratio, 1e-3);
     EXPECT_TRUE(RecordedMessages().empty());
 }
@@ -348,7 +340,7 @@ TEST_F(SpectrumProcessingTest, ConversionOfTooFewPointsIsReportedAndDeltaLambdaF
     w_->ConversionCommand();
     Settle();
     EXPECT_TRUE(LastRecordedMessage().startsWith("Too few points")) << LastRecordedMessage().toStdString();
-    EXPECT_EQ(w_->Page(w_->PageCount() - 1)->Caption, "tiny--Smooth");
+    EXPECT_EQ(w_->Page(w_->PageCount() - 1)->Caption(), "tiny--Smooth");
 
     struct {
         int waveMin, waveMax, stepping;
@@ -393,13 +385,13 @@ TEST_F(SpectrumProcessingTest, ArithmeticCombinesMatchingPagesAndRefusesOthers) 
     Settle();
     ASSERT_FALSE(stayedOpen);
     TSpectrumPage* diff = w_->Page(w_->PageCount() - 1);
-    EXPECT_EQ(diff->Caption, "a-b");
+    EXPECT_EQ(diff->Caption(), "a-b");
     ASSERT_EQ(diff->Plot->pointCount(0), 11);
-    ASSERT_EQ(diff->Points.size(), 11u);
+    ASSERT_EQ(diff->Record.Points.size(), 11u);
     for (int i = 0; i < 11; ++i) {
         const double expected = (400 + i) / 1000.0 - 0.25;
         EXPECT_NEAR(diff->Plot->channel(0)->data()->at(i)->value, expected, 3e-5);  // values travel truncated to 1e-5
-        EXPECT_NEAR(TSpectrumExamData::DisplayValue(diff->Points[size_t(i)], dmAbs), expected, 1e-4);
+        EXPECT_NEAR(TSpectrumExamData::DisplayValue(diff->Record.Points[size_t(i)], dmAbs), expected, 1e-4);
     }
     diff->FlushRows();
     EXPECT_EQ(diff->RowCount(), 11);

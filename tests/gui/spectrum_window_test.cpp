@@ -153,9 +153,9 @@ TEST_F(SpectrumWindowTest, ScanFillsOnePageWithRowsPlotAndStatus) {
     page->FlushRows();
     EXPECT_EQ(page->RowCount(), 21);
     EXPECT_EQ(page->Plot->pointCount(0), 21);
-    EXPECT_EQ(page->Points.size(), 21u);
-    ASSERT_TRUE(page->Param.has_value());
-    EXPECT_EQ(page->Param->WaveMin, 4000);
+    EXPECT_EQ(page->Record.Points.size(), 21u);
+    ASSERT_TRUE(page->Param() != nullptr);
+    EXPECT_EQ(page->Param()->WaveMin, 4000);
     EXPECT_EQ(page->Table->cellText(2, 0), "1");
     EXPECT_EQ(page->Table->cellText(2, 1), "400.00");
     EXPECT_EQ(page->Table->cellText(22, 1), "420.00");
@@ -219,7 +219,7 @@ TEST_F(SpectrumWindowTest, RepeatSeriesSavesEveryScanUnderItsOwnName) {
     for (int i = 1; i <= 3; ++i) {
         const QString name = tmp_.filePath(QStringLiteral("run_%1.std").arg(i));
         EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
-        EXPECT_EQ(window_->Page(i - 1)->Caption, QStringLiteral("run_%1").arg(i));
+        EXPECT_EQ(window_->Page(i - 1)->Caption(), QStringLiteral("run_%1").arg(i));
         EXPECT_EQ(window_->Page(i - 1)->RowCount(), 21);
     }
     EXPECT_FALSE(QFileInfo::exists(tmp_.filePath("run.std")));
@@ -268,8 +268,8 @@ TEST_F(SpectrumWindowTest, TypeElevenNeedsABaselineThenScansItsCells) {
     for (int i = 0; i < 2; ++i) {
         window_->Page(i)->FlushRows();
         EXPECT_EQ(window_->Page(i)->RowCount(), 21) << i;
-        EXPECT_EQ(window_->Page(i)->Points.size(), 21u) << i;
-        EXPECT_EQ(window_->Page(i)->Points.front().X, 4000) << i;
+        EXPECT_EQ(window_->Page(i)->Record.Points.size(), 21u) << i;
+        EXPECT_EQ(window_->Page(i)->Record.Points.front().X, 4000) << i;
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(SpectrumWindowTest, SavedPageLoadsBackIntoAnEqualPage) {
     ASSERT_TRUE(WaitComplete());
     const QString file = tmp_.filePath("one");
     ASSERT_TRUE(window_->SavePageTo(file));
-    EXPECT_EQ(window_->Page(0)->Caption, "one");
+    EXPECT_EQ(window_->Page(0)->Caption(), "one");
     TSpectrumPage* saved = window_->Page(0);
 
     auto other = MakeWindow();
@@ -307,8 +307,8 @@ TEST_F(SpectrumWindowTest, SavedPageLoadsBackIntoAnEqualPage) {
     ASSERT_TRUE(WaitFor([&] { return other->PageCount() == 1 && other->Page(0)->RowCount() == 21; }));
     TSpectrumPage* loaded = other->Page(0);
     loaded->FlushRows();
-    EXPECT_EQ(loaded->Caption, "one");
-    EXPECT_EQ(loaded->Points, saved->Points);
+    EXPECT_EQ(loaded->Caption(), "one");
+    EXPECT_EQ(loaded->Record.Points, saved->Record.Points);
     for (int r = 2; r < 23; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(loaded->Table->cellText(r, c), saved->Table->cellText(r, c));
     EXPECT_TRUE(other->MemoText().contains("WaveLength Range(nm):400 - 420"));

@@ -151,7 +151,7 @@ void TFormSpectrumScan::buildPlotMenu() {
     item("actAutosize", QStringLiteral("Autosize"), [this] { if (auto* p = SelectedPlot()) p->autosize(); });
     item("actReset", QStringLiteral("Reset"), [this] {
         if (TSpectrumPage* page = Current(); page && !OverlaySelected()) {
-            if (page->Param) page->ResetAxes();
+            if (page->Complete) page->ResetAxes();
             else page->SetAxesFrom(exam()->GetParam());
         }
     });
@@ -197,6 +197,11 @@ TSpectrumPage* TFormSpectrumScan::Page(int index) const {
 }
 
 int TFormSpectrumScan::CurrentPage() const { return pageSet_->current(); }
+
+int TFormSpectrumScan::PageIndex(const TSpectrumPage* page) const {
+    const auto it = std::find(pages_.begin(), pages_.end(), page);
+    return it == pages_.end() ? -1 : static_cast<int>(it - pages_.begin());
+}
 
 TSpectrumPage* TFormSpectrumScan::OpenPage() {
     if (pageSet_->refuseWhenFull()) return nullptr;

@@ -21,6 +21,7 @@
 #include "kit/run_owner.h"
 #include "modes/spectrum/spectrum_exam.h"
 #include "modes/spectrum/window/spectrum_page.h"
+#include "records/repeat_series.h"
 
 class QMenu;
 class QPlainTextEdit;
@@ -74,12 +75,12 @@ public:
     void ChannelColorCommand();
     void MarkCommand();
     void AllMarkCommand();
-    // Peak, valley and conversion messages; true when handled.
-    bool HandleProcessingMessage(const ExamMessage& m);
 
     // ---- pages ----
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TSpectrumPage* Page(int index) const;
+    // The index of a page of this window, -1 for another.
+    int PageIndex(const TSpectrumPage* page) const;
     int CurrentPage() const;
     TSpectrumPage* Current() const { return Page(CurrentPage()); }
     // Adds a plot page and a table page captioned "Data<n>" and makes the
@@ -105,7 +106,8 @@ public:
     TSpectrumExam& Exam() const { return *run_.as<TSpectrumExam>(); }
     int TypeId() const { return Context().instrument->typeId(); }
     QString MemoText() const;
-    int ScanCounter() const { return scanCounter_; }
+    // The number of the scan a series is at: the next one once a scan ended.
+    int ScanCounter() const { return series_.Number(); }
     bool RepeatWaiting() const;
     // The file name of the automatic save for page number `pageNumber`
     // (from 1): SpecFileName, or SpecFileName less its last four characters
@@ -131,9 +133,14 @@ private:
     void onCellDone();
     void onZeroingDone(bool fromBaseline);
     void onExamDone();
-    // Gives the current page the run's points of its cell and a parameter
-    // snapshot.
-    void takeRunPoints();
+    // A new page for the next scan or cell, carrying the run's parameters.
+    TSpectrumPage* openScanPage();
+    // The current page's scan or cell has ended: its record is complete.
+    void finishScanPage();
+    // Saves a page's record under `fileName` (extension made "std"); the
+    // page is then captioned with the file's name. False, told why, when
+    // the file cannot be written: the file there before is kept.
+    bool writePage(TSpectrumPage& page, const QString& fileName);
     bool autoSave();
     void repeatOrFinish();
     void nextScan();
@@ -148,8 +155,7 @@ private:
     RunOwner baseline_;
     PageSet* pageSet_ = nullptr;
     std::vector<TSpectrumPage*> pages_;
-    int scanCounter_ = 1;
-    int runPointStart_ = 0;  // first run point of the current cell's page
+    TRepeatSeries series_;
     std::vector<int32_t> referenceCells_;
     bool overlayMenuEnabled_ = true;
     bool unsaved_ = false;

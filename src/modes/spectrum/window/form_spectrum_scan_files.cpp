@@ -7,6 +7,9 @@
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
 #include "kit/measurement_plot.h"
+#include "modes/spectrum/spectrum_record_file.h"
+#include "modes/spectrum/spectrum_record_processing.h"
+#include "modes/spectrum/spectrum_record_table.h"
 #include "records/exam_file.h"
 #include "records/text_table.h"
 #include "kit/language_file.h"
@@ -41,17 +44,25 @@ bool TFormSpectrumScan::SavePageTo(const QString& fileName) {
         InformationBox(this, SelectSpectrumText());
         return false;
     }
+    if (!writePage(*page, fileName)) return false;
+    unsaved_ = false;
+    return true;
+}
+
+bool TFormSpectrumScan::writePage(TSpectrumPage& page, const QString& fileName) {
     QString name = fileName;
     ChangeExamFileExt(name, eftSpectrum);
-    page->FlushRows();
-    const TSpectrumExamParam record = page->Param ? *page->Param : exam()->GetParam();
-    if (!exam()->SaveToFile(name, record, page->Points)) {
-        ErrorBox(this, QStringLiteral("Cannot write %1.").arg(name));
+    page.FlushRows();
+    TSpectrumRecord record = page.Record;
+    if (!page.Complete) record.Param = exam()->GetParam();
+    try {
+        SaveSpectrumRecord(name, record);
+    } catch (const std::exception& e) {
+        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, QString::fromLocal8Bit(e.what())));
         return false;
     }
-    SetPageCaption(CurrentPage(), QFileInfo(name).completeBaseName());
-    page->Table->setCellText(0, 0, name);
-    unsaved_ = false;
+    SetPageCaption(PageIndex(&page), QFileInfo(name).completeBaseName());
+    page.Table->setCellText(0, 0, name);
     return true;
 }
 
@@ -62,31 +73,22 @@ void TFormSpectrumScan::LoadCommand() {
 }
 
 bool TFormSpectrumScan::LoadFile(const QString& fileName) {
-    if (!QFileInfo(fileName).isFile()) {
-        ErrorBox(this, QStringLiteral("Cannot read %1.").arg(fileName));
+    TSpectrumRecord record;
+    try {
+        record = LoadSpectrumRecord(fileName, ProgramFolderPath());
+    } catch (const std::exception& e) {
+        ErrorBox(this, QString::fromLocal8Bit(e.what()));
         return false;
     }
     TSpectrumPage* page = nullptr;
     if (PageCount() == 0 || Page(PageCount() - 1)->HoldsData()) page = OpenPage();
     else SelectPage(PageCount() - 1), page = Current();
     if (!page) return false;
-    // The replayed points arrive as WM_EXAM_POINT after this returns: the
-    // new page is current by then.
-    bool ok = false;
-    try {
-        ok = exam()->LoadFromFile(fileName);
-    } catch (const std::exception& e) {
-        ErrorBox(this, QString::fromLocal8Bit(e.what()));
-        return false;
-    }
-    if (!ok) {
-        ErrorBox(this, QStringLiteral("Cannot read %1.").arg(fileName));
-        return false;
-    }
-    SetPageCaption(CurrentPage(), QFileInfo(fileName).completeBaseName());
-    page->Param = exam()->GetParam();
-    exam()->CopyPointsTo(page->Points);
-    page->SetAxesFrom(*page->Param);
+    page->SetRecord(std::move(record));
+    SetPageCaption(CurrentPage(), page->Caption());
+    page->ResetAxes();
+    // The loaded parameters become the window's, as a measured page's are.
+    exam()->SetParam(page->Record.Param);
     refillMemo();
     unsaved_ = false;
     return true;
@@ -99,34 +101,38 @@ void TFormSpectrumScan::ExportCommand() {
 }
 
 bool TFormSpectrumScan::ExportTo(const QString& fileName) {
-    auto* grid = qobject_cast<ResultsGrid*>(tablePages_->currentWidget());
+    QWidget* shown = tablePages_->currentWidget();
+    // A spectrum page exports its record; the peak table its rows.
+    for (TSpectrumPage* page : pages_)
+        if (page->Table == shown) return ResultsGrid::ExportRowsTo(this, SpectrumTableRows(page->Record), fileName);
+    auto* grid = qobject_cast<ResultsGrid*>(shown);
     if (!grid) return false;
-    if (TSpectrumPage* page = Current()) page->FlushRows();
     return ResultsGrid::ExportRowsTo(this, grid->rowDatas(TSpectrumPage::kHeaderRows), fileName);
 }
 
 bool TFormSpectrumScan::BuildReport(TReport& report) {
     if (!LoadReportTemplate(report, QStringLiteral("spec_"))) return false;
     TSpectrumPage* page = Current();
-    const TSpectrumExamParam p = page && page->Param ? *page->Param : exam()->GetParam();
+    const TSpectrumExamParam p = page && page->Param() ? *page->Param() : exam()->GetParam();
     report.setValue(QStringLiteral("mmDataMode"), QString::fromLatin1(DataModeName(p.ResultType)));
     static const char* speeds[] = {"Fast", "Middle", "Slow"};
     report.setValue(QStringLiteral("mmScanSpeed"), UiText(QStringList{"sfast", "sMiddle", "sSlow"}[p.ScanSpeed % 3],
                                                           QString::fromLatin1(speeds[p.ScanSpeed % 3])));
-    report.setValue(QStringLiteral("mmMeasureTime"), exam()->Data->EndTimeText());
+    report.setValue(QStringLiteral("mmMeasureTime"),
+                    page ? page->Record.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
     report.setValue(QStringLiteral("mmParam"), SpectrumParamMemo(p));
     if (TMeasurementPlot* plot = page ? page->Plot : overlayPlot_) report.setPicture(QStringLiteral("Picture1"), plot->image());
-    // Rows: the shown peak annotations of the page.
+    // Rows: the shown peak marks of the page.
     std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")),
                                     UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")),
                                     QString::fromLatin1(DataModeName(p.ResultType)),
                                     UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley"))}};
     if (page) {
-        for (QCPItemText* a : page->Annotations) {
-            if (!a->visible()) continue;
-            const QPointF c = a->position->coords();
-            lines.push_back({QString::number(lines.size()), QString::number(c.x(), 'f', 2),
-                             QString::number(c.y(), 'f', p.ResultDecimal), a->property("mark").toString()});
+        for (const TPeakMark& m : page->Record.Peaks) {
+            if (!m.Shown) continue;
+            lines.push_back({QString::number(lines.size()), QString::number(Rounded(m.X, 2), 'f', 2),
+                             QString::number(Rounded(m.Y, p.ResultDecimal), 'f', p.ResultDecimal),
+                             m.Peak ? QStringLiteral("P") : QStringLiteral("V")});
         }
     }
     TextTable rows(static_cast<int>(lines.size()), 4);

@@ -27,8 +27,4 @@ void TFormSpectrumScan::ChannelColorCommand() { TSpectrumProcessing::Of(this)->C
 void TFormSpectrumScan::MarkCommand() { TSpectrumProcessing::Of(this)->Mark(); }
 void TFormSpectrumScan::AllMarkCommand() { TSpectrumProcessing::Of(this)->AllMark(); }
 
-bool TFormSpectrumScan::HandleProcessingMessage(const ExamMessage& m) {
-    return TSpectrumProcessing::Of(this)->HandleMessage(m);
-}
-
 }  // namespace absorbix

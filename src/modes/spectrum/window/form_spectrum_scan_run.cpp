@@ -13,6 +13,7 @@
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
 #include "records/repeat_series.h"
+#include "records/repeat_series.h"
 #include "records/sys_settings.h"
 #include "kit/language_file.h"
 #include "kit/prompt_handler.h"
@@ -49,7 +50,6 @@ bool TFormSpectrumScan::RepeatWaiting() const { return repeatTimer_->isActive();
 
 void TFormSpectrumScan::StartCommand() {
     if (StatusRefused()) return;
-    scanCounter_ = 1;
     TSpectrumExamParam p = exam()->GetParam();
     const int typeId = TypeId();
     const int cellCount = ctx().instrument->Profile ? ctx().instrument->Profile->CellCount : 0;
@@ -88,7 +88,7 @@ void TFormSpectrumScan::StartCommand() {
         if (RunDialog(dlg) != QDialog::Accepted) return;
         p.SampleCells.assign(dlg.cells().begin(), dlg.cells().end());
         if (referenceCells_.empty()) exam()->SetForceReference(true);
-        else if (PageCount() > 0 && Page(PageCount() - 1)->Param && GridChanged(p, *Page(PageCount() - 1)->Param))
+        else if (PageCount() > 0 && Page(PageCount() - 1)->Param() && GridChanged(p, *Page(PageCount() - 1)->Param()))
             exam()->SetForceReference(true);
         // A reference measured for other cells does not serve this choice.
         if (referenceCells_ != p.SampleCells) exam()->SetForceReference(true);
@@ -99,9 +99,10 @@ void TFormSpectrumScan::StartCommand() {
     if (PageCount() > 0 && Page(PageCount() - 1)->HoldsData() && !OpenPage()) return;
     if (PageCount() == 0 && !OpenPage()) return;
     SelectPage(PageCount() - 1);
-    if (p.Overlay) AddOverlayChannel(Current()->Caption);
+    Current()->Record.Param = p;
+    if (p.Overlay) AddOverlayChannel(Current()->Caption());
+    series_ = TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned());
     overlayMenuEnabled_ = false;
-    runPointStart_ = 0;
     unsaved_ = false;
     if (!run_.startOrRestart()) {
         overlayMenuEnabled_ = true;
@@ -139,7 +140,7 @@ void TFormSpectrumScan::StopCommand() {
 // ---------------------------------------------------------------- messages
 
 void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
-    if (!HandleProcessingMessage(m) && !Prompts().handle(m, *exam())) {
+    if (!Prompts().handle(m, *exam())) {
         switch (m.id) {
         case WM_EXAM_POINT: onPoint(m); break;
         case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
@@ -176,36 +177,46 @@ void TFormSpectrumScan::handleBaselineMessage(const ExamMessage& m) {
 
 void TFormSpectrumScan::onPoint(const ExamMessage& m) {
     Prompts().closeWaitBoxes();
-    const TSpectrumExamParam& p = exam()->GetParam();
-    const double x = m.wParam / 10.0;
-    const double y = m.lParam / 100000.0;
+    TSpectrumPage* page = Current();
+    if (!page) return;
+    // The page takes the stored point itself (the message names it), not
+    // the value the message carries: the record keeps what was measured.
+    TExamPoint point;
+    {
+        auto l = exam()->Data->lock();
+        if (!TExamData::InRange(m.index, exam()->Data->Points)) return;
+        point = exam()->Data->Points[static_cast<size_t>(m.index)];
+    }
+    page->AppendPoint(point);
+    const TSpectrumRecord& r = page->Record;
+    const int i = r.Size() - 1;
+    const double x = r.X(i);
+    const double y = r.Value(i);
+    const TSpectrumExamParam& p = r.Param;
     if (p.Overlay && overlayPlot_->channelCount() > 1) overlayPlot_->addPoint(overlayPlot_->channelCount() - 1, x, y);
-    if (TSpectrumPage* page = Current()) page->AddPoint(x, y, p.ResultDecimal);
     showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(x) + "  " +
                QString::fromLatin1(DataModeName(p.ResultType)) + ":" + TSpectrumPage::ValueText(y, p.ResultDecimal));
 }
 
-void TFormSpectrumScan::takeRunPoints() {
+TSpectrumPage* TFormSpectrumScan::openScanPage() {
+    TSpectrumPage* page = OpenPage();
+    if (page) page->Record.Param = exam()->GetParam();
+    return page;
+}
+
+void TFormSpectrumScan::finishScanPage() {
     TSpectrumPage* page = Current();
     if (!page) return;
-    TExamPointList all;
-    exam()->CopyPointsTo(all);
-    // The page's own cell: the points after those of the earlier cells, as
-    // many as the page shows.
-    const int start = std::min<int>(runPointStart_, static_cast<int>(all.size()));
-    const int count = std::min<int>(page->Plot->pointCount(TSpectrumPage::kSpectrumChannel),
-                                    static_cast<int>(all.size()) - start);
-    page->Points.assign(all.begin() + start, all.begin() + start + count);
-    runPointStart_ = start + count;
-    if (!page->Param) page->Param = exam()->GetParam();
+    if (!page->Complete) page->SetParam(exam()->GetParam());
+    page->Record.AcquiredAt = QDateTime::currentDateTime();
     page->FlushRows();
 }
 
 void TFormSpectrumScan::onCellDone() {
-    takeRunPoints();
+    finishScanPage();
     const TSpectrumExamParam& p = exam()->GetParam();
     if (p.SaveMode == 0) autoSave();  // a failed save is reported; the next cell still gets its own page
-    if (TSpectrumPage* page = OpenPage()) page->Param = p;
+    if (TSpectrumPage* page = openScanPage()) page->SetParam(p);
 }
 
 void TFormSpectrumScan::onZeroingDone(bool fromBaseline) {
@@ -239,7 +250,7 @@ void TFormSpectrumScan::onExamDone() {
         auto l = exam()->Data->lock();
         exam()->Data->SavePoints();
     }
-    takeRunPoints();
+    finishScanPage();
     exam()->SetRunOption(0);
     // The run leaves the instrument connected; it is ready for the next one.
     if (Instrument().status() != isOffline) Instrument().setStatus(isReady);
@@ -258,15 +269,9 @@ bool TFormSpectrumScan::autoSave() {
     if (p.SaveMode != 0) return true;
     TSpectrumPage* page = Current();
     if (!page) return false;
-    const bool series = p.ScanMode != 0 || cellsScanned() > 1;
-    const QString name = AutoSaveName(p, CurrentPage() + 1, series);
-    const TSpectrumExamParam record = page->Param ? *page->Param : p;
-    if (!exam()->SaveToFile(name, record, page->Points)) {
-        ErrorBox(this, QStringLiteral("Cannot write %1.").arg(name));
-        return false;
-    }
-    SetPageCaption(CurrentPage(), QFileInfo(name).completeBaseName());
-    return true;
+    // Pages are numbered in the names, so every cell of every scan has its own.
+    const QString name = TRepeatSeries::FileName(p.SpecFileName, CurrentPage() + 1, series_.IsSeries(), eftSpectrum);
+    return writePage(*page, name);
 }
 
 void TFormSpectrumScan::repeatOrFinish() {
@@ -276,28 +281,26 @@ void TFormSpectrumScan::repeatOrFinish() {
         return;
     }
     exam()->SetRunOption(0);
-    if (p.ScanMode == 1) {
-        ++scanCounter_;
-        if (p.ReapeatTimes < scanCounter_) {
-            InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
-            return;
-        }
+    const bool more = series_.HasNext();
+    series_.Advance();
+    if (!more) {
+        InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
+        return;
     }
     // The series holds the instrument during the wait.
     Instrument().setStatus(isBusy);
     overlayMenuEnabled_ = false;
-    repeatTimer_->start(p.TimeInterval * 1000);
+    repeatTimer_->start(series_.IntervalSeconds() * 1000);
 }
 
 void TFormSpectrumScan::nextScan() {
     Instrument().setStatus(isReady);
-    TSpectrumPage* page = OpenPage();
+    TSpectrumPage* page = openScanPage();
     if (!page) {
         overlayMenuEnabled_ = true;
         return;
     }
-    if (exam()->GetParam().Overlay) AddOverlayChannel(page->Caption);
-    runPointStart_ = 0;
+    if (exam()->GetParam().Overlay) AddOverlayChannel(page->Caption());
     if (!exam()->Restart()) {
         overlayMenuEnabled_ = true;
         Prompts().startFailed(*exam());
@@ -371,7 +374,7 @@ void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
         return;
     }
     TSpectrumPage* last = Page(PageCount() - 1);
-    const TSpectrumExamParam ref = last->Param ? *last->Param : before;
+    const TSpectrumExamParam ref = last->Param() ? *last->Param() : before;
     const auto openFresh = [&] {
         if (last->HoldsData()) OpenPage();
         else SelectPage(PageCount() - 1);
@@ -397,11 +400,11 @@ void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
     }
     if (p.ResultMin != ref.ResultMin || p.ResultMax != ref.ResultMax) {
         if (TSpectrumPage* page = Current()) {
-            if (page->Param) {
-                page->Param->ResultMin = p.ResultMin;
-                page->Param->ResultMax = p.ResultMax;
+            if (page->Complete) {
+                page->Record.Param.ResultMin = p.ResultMin;
+                page->Record.Param.ResultMax = p.ResultMax;
             }
-            page->SetAxesFrom(page->Param ? *page->Param : p);
+            page->SetAxesFrom(page->Param() ? *page->Param() : p);
         }
         refillMemo();
     }

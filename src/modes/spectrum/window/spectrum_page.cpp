@@ -2,14 +2,16 @@
 
 #include <QTimer>
 
-#include "kit/measurement_plot.h"
 #include "kit/language_file.h"
+#include "kit/measurement_plot.h"
 #include "kit/results_grid.h"
+#include "modes/spectrum/spectrum_record_processing.h"
 
 namespace absorbix {
 
 TSpectrumPage::TSpectrumPage(TMeasurementPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent)
-    : QObject(parent), Caption(caption), Plot(plot), Table(table) {
+    : QObject(parent), Plot(plot), Table(table) {
+    Record.Caption = caption;
     flush_ = new QTimer(this);
     flush_->setSingleShot(true);
     flush_->setInterval(0);
@@ -18,6 +20,7 @@ TSpectrumPage::TSpectrumPage(TMeasurementPlot* plot, ResultsGrid* table, const Q
         Plot->addChannel(QStringLiteral("Spectrum"), Qt::blue, 3);
         Plot->addMarkerChannel(QStringLiteral("Peaks"), Qt::black);
     }
+    Plot->setXQuantity({QStringLiteral("Wavelength"), 2, {}});
     LayoutTable(Table);
 }
 
@@ -37,10 +40,64 @@ void TSpectrumPage::LayoutTable(ResultsGrid* t) {
     t->setColumnWidth(2, 110);
 }
 
-void TSpectrumPage::AddPoint(double x, double y, int decimals) {
-    Plot->addPoint(kSpectrumChannel, x, y);
+void TSpectrumPage::queueRow(double x, double y, int decimals) {
     pending_.push_back({x, y, decimals});
     if (!flush_->isActive()) flush_->start();
+}
+
+void TSpectrumPage::AppendPoint(const TExamPoint& point) {
+    Record.Points.push_back(point);
+    const int i = Record.Size() - 1;
+    const double x = Record.X(i);
+    const double y = Record.Value(i);
+    Plot->addPoint(kSpectrumChannel, x, y);
+    queueRow(x, y, Record.Param.ResultDecimal);
+}
+
+void TSpectrumPage::SetRecord(TSpectrumRecord record) {
+    Record = std::move(record);
+    Complete = true;
+    Redraw();
+}
+
+void TSpectrumPage::Redraw() {
+    pending_.clear();
+    written_ = 0;
+    Table->setRowCount(kHeaderRows);
+    Plot->clearChannel(kSpectrumChannel);
+    QVector<double> xs, ys;
+    xs.reserve(Record.Size());
+    ys.reserve(Record.Size());
+    for (int i = 0; i < Record.Size(); ++i) {
+        xs << Record.X(i);
+        ys << Record.Value(i);
+        queueRow(xs.back(), ys.back(), Record.Param.ResultDecimal);
+    }
+    if (QCPGraph* g = Plot->channel(kSpectrumChannel)) g->setData(xs, ys, true);
+    FlushRows();
+    DrawMarks();
+}
+
+void TSpectrumPage::DrawMarks() {
+    Plot->clearChannel(kMarkerChannel);
+    for (QCPItemText* a : Annotations) Plot->removeItem(a);
+    Annotations.clear();
+    for (const TPeakMark& m : Record.Peaks) {
+        // Labels sit where the table's rounded values say.
+        const double ax = Rounded(m.X, 2);
+        const double ay = Rounded(m.Y, Record.Param.ResultDecimal);
+        auto* text = new QCPItemText(Plot);
+        text->position->setType(QCPItemPosition::ptPlotCoords);
+        text->position->setCoords(ax, ay);
+        text->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+        text->setColor(Qt::blue);
+        text->setPositionAlignment(Qt::AlignHCenter | (m.Peak ? Qt::AlignBottom : Qt::AlignTop));
+        text->setText(m.Peak ? WaveText(ax) : QString::number(ax, 'g', 15));
+        text->setVisible(m.Shown);
+        Annotations.push_back(text);
+        if (m.Shown) Plot->addPoint(kMarkerChannel, m.X, m.Y, false);
+    }
+    Plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TSpectrumPage::FlushRows() {
@@ -63,17 +120,17 @@ void TSpectrumPage::FlushRows() {
 int TSpectrumPage::RowCount() const { return written_ + pending_.size(); }
 
 void TSpectrumPage::Clear() {
+    Record.Points.clear();
+    Record.Peaks.clear();
     pending_.clear();
     written_ = 0;
     Table->setRowCount(kHeaderRows);
     Plot->clearChannel(kSpectrumChannel);
-    Plot->clearChannel(kMarkerChannel);
-    for (QCPItemText* a : Annotations) Plot->removeItem(a);
-    Annotations.clear();
+    DrawMarks();
 }
 
 void TSpectrumPage::ResetAxes() {
-    if (Param) SetAxesFrom(*Param);
+    if (Complete) SetAxesFrom(Record.Param);
 }
 
 void TSpectrumPage::SetAxesFrom(const TSpectrumExamParam& p) {

@@ -1,39 +1,26 @@
 #pragma once
 // One spectrum page of the spectrum window: a plot page and a table page of
-// the same index, the points the page shows and the parameter record the
-// spectrum was measured (or loaded, or derived) with.
+// the same index (kept together by the window's PageSet) and the page's
+// record, the one source of what the page shows, saves, prints and exports.
 //
-// How processing steps build on pages (TFormSpectrumScan owns the pages):
-//  - A derived spectrum (conversion, arithmetic) is an ordinary page:
-//    TFormSpectrumScan::OpenPage() adds the plot and table pages and makes
-//    the new page current; the points posted as WM_EXAM_POINT then land on
-//    it through AddPoint (plot channel 0 and one table row). When the
-//    operation is done, set Points and Param of the page and call
-//    ResetAxes(). Such a page is saved, printed, picked and converted like
-//    a measured one.
-//  - The overlay plot (graphic page "Data") is TFormSpectrumScan::
-//    OverlayPlot(). Channel 0 is always there; overlay channels are added
-//    with TFormSpectrumScan::AddOverlayChannel(title) (coloured from the
-//    channel colour list) and filled with TMeasurementPlot::addPoint; remove
-//    them with OverlayPlot()->removeChannelsFrom(1).
-//  - Peak markers go into channel kMarkerChannel of the page's plot
-//    (TMeasurementPlot::addPoint(kMarkerChannel, x, y, false)); annotations
-//    are QCPItemText items of the plot, kept by the caller in Annotations
-//    so that marker i, annotation i and peak table row i stay together.
-//  - Points of channel 0 are read back with Plot->channel(0)->data().
+// How the record reaches the widgets:
+//  - while a scan runs, each measured point is appended to the record and
+//    drawn at once (AppendPoint): one plot point and one table row, the rows
+//    written in batches on the next event loop turn (FlushRows);
+//  - a loaded, converted or combined page gets its whole record and is
+//    drawn from it (SetRecord / Redraw);
+//  - peak marks are the record's Peaks: DrawMarks draws the marker channel
+//    and one annotation per shown mark, in the record's order, so mark i,
+//    annotation i and peak table row i stay together.
 //
 // The table has two fixed header rows ("Result" merged over the three
-// columns, then "No.", "Wavelength(nm)", "Value"); rows are appended in
-// batches: AddPoint queues the row and the rows are written to the grid on
-// the next event loop turn (FlushRows writes them at once).
+// columns, then "No.", "Wavelength(nm)", "Value").
 
 #include <QObject>
 #include <QString>
 #include <QVector>
-#include <optional>
 
-#include "modes/spectrum/spectrum_param.h"
-#include "records/exam_point.h"
+#include "modes/spectrum/spectrum_record.h"
 
 class QCPItemText;
 class QTimer;
@@ -54,37 +41,52 @@ public:
     // page controls.
     TSpectrumPage(TMeasurementPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent = nullptr);
 
-    // Adds (x nm, y) to channel 0 and queues a table row with the
-    // wavelength as "%4.2f" and the value with `decimals` decimals.
-    void AddPoint(double x, double y, int decimals);
+    // ---- the record ----
+    TSpectrumRecord Record;
+    // Whether Record.Param describes the page's data: set when its scan
+    // starts (a multi-cell page), ends, or when it is loaded or derived.
+    bool Complete = false;
+    const TSpectrumExamParam* Param() const { return Complete ? &Record.Param : nullptr; }
+    void SetParam(const TSpectrumExamParam& p) {
+        Record.Param = p;
+        Complete = true;
+    }
+    const QString& Caption() const { return Record.Caption; }
+    void SetCaption(const QString& caption) { Record.Caption = caption; }
+
+    // Appends a measured point to the record and draws it in the record's
+    // data mode and decimals: one plot point and one queued table row.
+    void AppendPoint(const TExamPoint& point);
+    // Replaces the whole record and draws it.
+    void SetRecord(TSpectrumRecord record);
+    // Draws channel 0 and the table from the record, then the marks.
+    void Redraw();
+    // Draws the record's peak marks (markers and annotations).
+    void DrawMarks();
     // Writes the queued rows into the grid.
     void FlushRows();
     // Data rows of the table (queued rows included).
     int RowCount() const;
-    // Whether the table holds data (a new scan then opens a new page).
+    // Whether the page holds data (a new scan then opens a new page).
     bool HoldsData() const { return RowCount() > 0; }
-    // Empties channels 0 and 1, the annotations and the table's data rows.
+    // Empties the record's points and marks, the plot and the table.
     void Clear();
-    // Axes from the parameter record: x WaveMin/10 over (WaveMax-WaveMin)/10
-    // titled "Wavelength", y ResultMin .. ResultMax titled with the mode.
+    // Axes from the record's parameters (ResetAxes) or a given record:
+    // x WaveMin/10 over (WaveMax-WaveMin)/10, y ResultMin .. ResultMax.
     void ResetAxes();
     void SetAxesFrom(const TSpectrumExamParam& p);
-    // The caption of the two tab pages.
-    void SetCaption(const QString& caption) { Caption = caption; }
 
     // The two-row header of a page table.
     static void LayoutTable(ResultsGrid* table);
     static QString WaveText(double nm) { return QString::asprintf("%4.2f", nm); }
     static QString ValueText(double value, int decimals);
 
-    QString Caption;
-    TExamPointList Points;                   // the points the page shows
-    std::optional<TSpectrumExamParam> Param; // set at the end of its scan, load or derivation
     TMeasurementPlot* Plot = nullptr;
     ResultsGrid* Table = nullptr;
-    QVector<QCPItemText*> Annotations;       // peak annotations, in marker order
+    QVector<QCPItemText*> Annotations;  // one per record peak, in the record's order
 
 private:
+    void queueRow(double x, double y, int decimals);
     struct Row {
         double x, y;
         int decimals;

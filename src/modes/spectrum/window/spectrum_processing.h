@@ -6,21 +6,20 @@
 // made on first use (TSpectrumProcessing::Of); the window's processing
 // commands and its run messages come here.
 //
-// Peak marks: page i's marker channel holds one marker per shown peak;
-// each found peak or valley is kept here with its position and whether it
-// is shown, in the order found, so that mark i, the page's annotation i and
-// peak table row i stay together whatever the plot does with the order of
-// its points.
+// Peak marks are the page record's Peaks (found by FindPeaks over the
+// record, in the order found); the page draws them, and peak table row i
+// lists mark i of the page picked last. Conversions and arithmetic make new
+// pages from records (ConvertRecord, CombineRecords): nothing is read back
+// from a plot.
 //
 // Everything runs on the user-interface thread.
 
-#include <QHash>
 #include <QObject>
-#include <QVector>
+#include <vector>
 
-#include "instrument/exam_messages.h"
 #include "modes/spectrum/window/form_peak_picking.h"
 #include "modes/spectrum/window/form_spectrum_conversion.h"
+#include "modes/spectrum/spectrum_record.h"
 #include "records/exam_point.h"
 
 class QCPAbstractLegendItem;
@@ -49,9 +48,9 @@ public:
     void ChannelColor(TSysSettings* settings);
     void Mark();
     void AllMark();
-    // WM_PEAK_FOUND, WM_VALLEY_FOUND, WM_NO_PEAK, WM_ABS_T_DONE and
-    // WM_TRANSFORM_DONE; true when handled.
-    bool HandleMessage(const ExamMessage& m);
+    // Gives a page its peak marks, draws them and lists them in the peak
+    // table (what peak picking does with the marks it found).
+    void ShowMarks(TSpectrumPage* page, std::vector<TPeakMark> marks);
     // A click on overlay channel `channel` in the legend: 0 shows every
     // channel, k > 0 shows only channel k besides channel 0.
     void LegendClicked(int channel);
@@ -59,7 +58,6 @@ public:
     // ---- state ----
     TPeakPickingSettings Pick;       // PickThreshold, PickWidth, PickDock, PickSelection
     int SourcePage = -1;             // page the last conversion read
-    TExamPointList ConversionTarget; // copies handed to the last conversion
     bool AllMarked() const { return allMarked_; }
     // Whether mark i of a page is shown; false for an unknown mark.
     bool MarkShown(const TSpectrumPage* page, int i) const;
@@ -86,25 +84,16 @@ private:
     TSpectrumPage* SpectrumPageForCommand();
     explicit TSpectrumProcessing(TFormSpectrumScan* window);
 
-    struct PeakMark {
-        double x = 0, y = 0;
-        bool shown = true;
-    };
-
-    void onPeak(const ExamMessage& m, bool peak);
-    void onConversionDone(bool absT);
     void setShown(TSpectrumPage* page, int i, bool shown);
-    void rebuildMarkers(TSpectrumPage* page);
-    QVector<PeakMark>* marksOf(TSpectrumPage* page);
+    // The page picked last, while its marks are those the table lists.
+    TSpectrumPage* pickedPage();
     void onLegendClick(QCPLegend* legend, QCPAbstractLegendItem* item, QMouseEvent* event);
+    // A new page for a derived record, drawn and scaled from it.
+    void openDerivedPage(TSpectrumRecord record);
 
     TFormSpectrumScan* w_;
-    QHash<const TSpectrumPage*, QVector<PeakMark>> marks_;
     int pickedPage_ = -1;
-    bool pickDock_ = true;  // the dock flag of the picking whose answers are coming
     bool allMarked_ = true;
-    bool conversionPending_ = false;
-    TConversionChoice conversion_;
 };
 
 }  // namespace absorbix
