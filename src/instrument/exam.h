@@ -109,6 +109,7 @@ public:
     void post(uint32_t id, int64_t wParam = 0, int64_t lParam = 0) const;
     uint8_t typeId() const { return Instrument ? static_cast<uint8_t>(Instrument->typeId()) : 0; }
     int profileTypeId() const { return Instrument ? Instrument->typeId() : 0; }
+    TModelCapabilities capabilities() const { return Instrument ? Instrument->Capabilities() : CapabilitiesOf(0); }
 
     // ---- fields ----
     uint8_t ExamKind = ekConnect;
