@@ -15,6 +15,8 @@
 #include "cli/spectrum_files.h"
 #include "instrument/baseline_exam.h"
 #include "instrument/instrument_tables.h"
+#include "modes/mode_settings.h"
+#include "modes/spectrum/spectrum_settings.h"
 #include "records/sys_settings.h"
 
 namespace absorbix::cli {
@@ -177,6 +179,7 @@ int RunScan(CliContext& ctx, const QStringList& args) {
 
     const QString home = ctx.ws.folder().file(QString());
     TSysSettings settings(QDir(home).absolutePath());
+    RegisterModeSettings(settings);
     settings.Load();
 
     auto port = CreatePortOrReport(ctx);
@@ -184,7 +187,7 @@ int RunScan(CliContext& ctx, const QStringList& args) {
     RecordingOwner owner;
     TSpectrumExam exam(port, inst, &owner, QDir(home).absolutePath());
     // Stored parameters when there are any, overridden by the options.
-    TSpectrumExamParam p = settings.HaveSpectrumParam ? settings.GetSpectrumParam() : exam.GetParam();
+    TSpectrumExamParam p = SpectrumSettings(settings).Have() ? SpectrumSettings(settings).Get() : exam.GetParam();
     const TModelCapabilities caps = inst->Capabilities();
     p.WaveMin = *o.from;
     p.WaveMax = *o.to;
@@ -290,7 +293,7 @@ int RunScan(CliContext& ctx, const QStringList& args) {
     }
     exam.Release();
     inst->setStatus(isReady);
-    settings.SetSpectrumParam(exam.GetParam());
+    SpectrumSettings(settings).Set(exam.GetParam());
     if (!settings.Save()) PrintError(QStringLiteral("Cannot write the settings file."));
     return rc;
 }

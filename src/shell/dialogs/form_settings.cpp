@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "instrument/connect_exam.h"
+#include "instrument/port_registry.h"
 #include "instrument/serial_port.h"
 #include "instrument/workstation.h"
 #include "records/ini_file.h"
@@ -93,7 +94,7 @@ TFormSettings::TFormSettings(Workstation* ws, QWidget* parent) : LanguageDialog(
     if (first && first->Capabilities().HasHolderSetting) tabs_->addTab(devicePage_, QStringLiteral("Device Setting"));
     else devicePage_->setParent(this), devicePage_->hide();
     for (const std::string& p : ListSerialPorts()) port_->addItem(QString::fromStdString(p));
-    port_->addItem(QString::fromLatin1(kSimPortName));
+    for (const std::string& k : RegisteredPortKinds()) port_->addItem(QString::fromStdString(k));
     port_->setEditable(true);
     if (ws_) {
         const int at = port_->findText(ws_->portName());

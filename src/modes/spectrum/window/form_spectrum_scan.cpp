@@ -18,6 +18,7 @@
 #include "instrument/instrument_tables.h"
 #include "instrument/qt_exam_owner.h"
 #include "instrument/workstation.h"
+#include "modes/spectrum/spectrum_settings.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
 #include "modes/spectrum/window/spectrum_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
@@ -55,7 +56,7 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& ctx, QWidget* pare
     const QString folder = ctx_.workstation ? ctx_.workstation->folder().file(QString()) : QString();
     exam_ = std::make_unique<TSpectrumExam>(ctx_.workstation ? ctx_.workstation->createPort() : nullptr,
                                             ctx_.instrument, owner_, folder);
-    if (ctx_.settings && ctx_.settings->HaveSpectrumParam) exam_->SetParam(ctx_.settings->GetSpectrumParam());
+    if (ctx_.settings && SpectrumSettings(*ctx_.settings).Have()) exam_->SetParam(SpectrumSettings(*ctx_.settings).Get());
     if (ctx_.settings) SpectrumSharedState().LoadChannelColors(*ctx_.settings);
 
     repeatTimer_ = new QTimer(this);
@@ -367,7 +368,7 @@ bool TFormSpectrumScan::refuseWhenBusy() {
 
 void TFormSpectrumScan::saveSettings() {
     if (!ctx_.settings) return;
-    ctx_.settings->SetSpectrumParam(exam_->GetParam());
+    SpectrumSettings(*ctx_.settings).Set(exam_->GetParam());
     ctx_.settings->Save();
 }
 
