@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "emulator/sim_port.h"
 #include "instrument/exam.h"
 #include "instrument/recording_owner.h"
 #include "instrument/serial_port.h"
@@ -76,4 +77,11 @@ BENCHMARK(BM_PercentTFast)->Iterations(3)->UseManualTime()->Unit(benchmark::kMil
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    absorbix::sim::RegisterSimulatedPort();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

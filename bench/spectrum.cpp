@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "emulator/sim_port.h"
 #include "instrument/recording_owner.h"
 #include "modes/spectrum/spectrum_exam.h"
 #include "instrument/korvel_binding.h"
@@ -136,4 +137,11 @@ BENCHMARK(BM_Processing)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    absorbix::sim::RegisterSimulatedPort();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

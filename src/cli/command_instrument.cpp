@@ -1,6 +1,7 @@
 // ports, connect, init
 #include "cli/cli_command.h"
 #include "cli/instrument_steps.h"
+#include "instrument/port_registry.h"
 
 namespace absorbix::cli {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 int RunPorts(CliContext&, const QStringList& args) {
     if (!args.isEmpty()) return kExitUsage;
     for (const std::string& p : ListSerialPorts()) PrintOut(QString::fromStdString(p));
-    PrintOut(QString::fromLatin1(kSimPortName));
+    for (const std::string& k : RegisteredPortKinds()) PrintOut(QString::fromStdString(k));
     return kExitOk;
 }
 

@@ -322,7 +322,7 @@ int RunZero(CliContext& ctx, const QStringList& argsIn) {
     }
     RecordingOwner owner;
     TAutoZeroExam exam(s.port, s.inst, &owner);
-    const bool ownerEnds = s.inst->typeId() == 11;
+    const bool ownerEnds = s.inst->Capabilities().ZeroingDoneEndsRun;
     const int rc = RunWithPrompts(
         exam, owner, prompts, [&] { return exam.Start(); },
         [&](const ExamMessage& m) {

@@ -17,6 +17,8 @@
 #include "instrument/instrument_tables.h"
 #include "modes/spectrum/spectrum_exam.h"
 #include "records/repeat_series.h"
+#include "modes/mode_settings.h"
+#include "modes/spectrum/spectrum_settings.h"
 #include "records/sys_settings.h"
 
 namespace absorbix::cli {
@@ -122,7 +124,7 @@ private:
 };
 
 
-// The baseline of a TypeID 11 instrument over the scan's grid and cells.
+// The baseline of a baseline-per-cell instrument over the scan's grid and cells.
 int RunBaseline(CliContext& ctx, TInstrumentRec& inst, const TSpectrumExamParam& p, PromptResponder& responder) {
     {
         auto l = Tables().lock();
@@ -171,6 +173,7 @@ int RunScan(CliContext& ctx, const QStringList& args) {
 
     const QString home = ctx.ws.folder().file(QString());
     TSysSettings settings(QDir(home).absolutePath());
+    RegisterModeSettings(settings);
     settings.Load();
 
     auto port = CreatePortOrReport(ctx);
@@ -178,8 +181,8 @@ int RunScan(CliContext& ctx, const QStringList& args) {
     RecordingOwner owner;
     TSpectrumExam exam(port, inst, &owner, QDir(home).absolutePath());
     // Stored parameters when there are any, overridden by the options.
-    TSpectrumExamParam p = settings.HaveSpectrumParam ? settings.GetSpectrumParam() : exam.GetParam();
-    const int typeId = inst->typeId();
+    TSpectrumExamParam p = SpectrumSettings(settings).Have() ? SpectrumSettings(settings).Get() : exam.GetParam();
+    const TModelCapabilities caps = inst->Capabilities();
     p.WaveMin = *o.from;
     p.WaveMax = *o.to;
     p.Stepping = static_cast<uint16_t>(std::min(*o.step, 65535));
@@ -189,7 +192,7 @@ int RunScan(CliContext& ctx, const QStringList& args) {
     }
     if (o.speed) p.ScanSpeed = static_cast<uint8_t>(*o.speed);
     if (o.cells) p.SampleCells.assign(o.cells->begin(), o.cells->end());
-    else if (typeId == 40 && p.ResultType == dmReflect) p.SampleCells = {4};
+    else if (caps.ReflectanceCell != 0 && p.ResultType == dmReflect) p.SampleCells = {caps.ReflectanceCell};
     if (!p.SampleCells.empty()) p.SampleCell = static_cast<uint16_t>(p.SampleCells.front());
     p.ScanMode = o.repeat > 1 ? 1 : 0;
     p.ReapeatTimes = static_cast<uint16_t>(o.repeat);
@@ -204,20 +207,20 @@ int RunScan(CliContext& ctx, const QStringList& args) {
     if (!o.csv.isEmpty()) o.csv = TRepeatSeries::FileName(o.csv, 1, false, QStringLiteral("csv"));
     const int profileCells = inst->Profile ? inst->Profile->CellCount : 0;
     for (int c : p.SampleCells)
-        if ((typeId == 11 || typeId == 40) && (c < 1 || c > profileCells + 1)) {
+        if (caps.MultiCell() && (c < 1 || c > profileCells + 1)) {
             PrintError(QStringLiteral("Cell %1 is not a position of this instrument (1 to %2).").arg(c).arg(profileCells));
             return kExitUsage;
         }
     exam.SetParam(p);
 
     PromptResponder responder(o.yes);
-    if (typeId == 11 && p.ResultType != dmEnergy) {
+    if (caps.Cells == TCellScheme::BaselinePerCell && p.ResultType != dmEnergy) {
         if (int rc = RunBaseline(ctx, *inst, p, responder); rc != kExitOk) return rc;
     }
     // No reference of an earlier run is known here.
-    if (typeId == 40) exam.SetForceReference(true);
+    if (caps.Cells == TCellScheme::ReferenceCopies) exam.SetForceReference(true);
 
-    const int cellsScanned = (typeId == 11 || typeId == 40) ? int(p.SampleCells.size()) : 1;
+    const int cellsScanned = caps.MultiCell() ? int(p.SampleCells.size()) : 1;
     const int total = TSpectrumExamData::GridCount(p.WaveMin, p.WaveMax, p.Stepping) * cellsScanned;
     TRepeatSeries series(o.repeat > 1 ? TRepeatSeries::kCounted : TRepeatSeries::kOnce, o.repeat, o.interval,
                          cellsScanned);
@@ -297,7 +300,7 @@ int RunScan(CliContext& ctx, const QStringList& args) {
     }
     exam.Release();
     inst->setStatus(isReady);
-    settings.SetSpectrumParam(exam.GetParam());
+    SpectrumSettings(settings).Set(exam.GetParam());
     if (!settings.Save()) PrintError(QStringLiteral("Cannot write the settings file."));
     return rc;
 }

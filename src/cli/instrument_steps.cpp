@@ -22,7 +22,7 @@ int Connect(CliContext& ctx, TInstrumentRec& inst, bool quiet) {
     TConnectExam exam(port, rec, &owner);
     const RunEnd end = RunExam(exam, owner, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
         if (m.id != WM_EXAM_CONNECTED) return Next::Continue;
-        inst.setStatus(inst.typeId() == 192 ? isReady : isConnected);
+        inst.setStatus(inst.Capabilities().AlwaysReady ? isReady : isConnected);
         return Next::Done;
     });
     exam.Release();
@@ -32,7 +32,7 @@ int Connect(CliContext& ctx, TInstrumentRec& inst, bool quiet) {
 
 int Initialize(CliContext& ctx, TInstrumentRec& inst, bool quiet) {
     if (int rc = Connect(ctx, inst, quiet); rc != kExitOk) return rc;
-    if (inst.typeId() == 192) {
+    if (inst.Capabilities().AlwaysReady) {
         // This model has no initialization: it is ready once connected.
         if (!quiet) PrintOut(QStringLiteral("Initialization success!"));
         return kExitOk;

@@ -5,6 +5,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/interrupt.h"
+#include "emulator/sim_port.h"
 #include "instrument/frame_log.h"
 
 using namespace absorbix;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Absorbix"));
     InstallInterruptHandler();
+    sim::RegisterSimulatedPort();
 
     CliContext ctx;
     QStringList args = app.arguments().mid(1);

@@ -1,6 +1,6 @@
-# Sample spectra of the emulator, compiled into absorbix_core so that nothing
-# reads the source tree at run time. Included from src/CMakeLists.txt after
-# the absorbix_core target exists.
+# Sample spectra of the emulator, compiled into absorbix_sim so that nothing
+# reads the source tree at run time. Included from src/emulator/CMakeLists.txt
+# after the absorbix_sim target exists.
 set(_absorbix_holmium_csv ${CMAKE_CURRENT_LIST_DIR}/samples/holmium_glass_filter_uvvis_absorbance.csv)
 set(_absorbix_holmium_cpp ${CMAKE_CURRENT_BINARY_DIR}/emulator_generated/holmium_glass_csv.cpp)
 add_custom_command(
@@ -11,4 +11,4 @@ add_custom_command(
   DEPENDS ${_absorbix_holmium_csv} ${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake
   COMMENT "Embedding the holmium glass spectrum"
   VERBATIM)
-target_sources(absorbix_core PRIVATE ${_absorbix_holmium_cpp})
+target_sources(absorbix_sim PRIVATE ${_absorbix_holmium_cpp})

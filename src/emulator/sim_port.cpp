@@ -10,6 +10,7 @@
 #include "emulator/emulator.h"
 #include "emulator/sim_connection.h"
 #include "instrument/instrument_profile.h"
+#include "instrument/port_registry.h"
 
 namespace absorbix::sim {
 
@@ -70,6 +71,13 @@ bool SimPort::write(const uint8_t* buf, int n) {
 }
 
 std::unique_ptr<SerialPort> CreateSimPort(const std::string& name) { return std::make_unique<SimPort>(name); }
+
+void RegisterSimulatedPort() {
+    RegisterPortKind(kSimPortName, [](const TPortRequest& request) {
+        if (request.profile) ConfigureFromProfile(*request.profile, request.serialNo);
+        return CreateSimPort(request.name);
+    });
+}
 
 void ConfigureFromProfile(const TInstrumentTypeParameter& profile, int serialNo) {
     Emulator::process().configureModel(profile.TypeID, profile.CellCount, profile.WaveMin, profile.WaveMax,

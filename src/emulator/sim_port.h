@@ -20,6 +20,13 @@ struct TInstrumentTypeParameter;
 
 namespace absorbix::sim {
 
+// The port kind of the in-process emulator.
+inline constexpr const char* kSimPortName = "sim";
+
+// Registers the kind "sim" with the port factory: "sim" and "sim:<options>"
+// then open the process emulator, set to the current instrument's model.
+void RegisterSimulatedPort();
+
 class SimConnection;
 
 class SimPort : public TermiosPort {

@@ -7,8 +7,9 @@
 //   Start3  kinetics     (KinZeroCells at KinZeroWave, a time axis of
 //                         KinZeroStep up to KinZeroTime)
 //   Start4  DNA/protein  (DnaZeroCells, DnaZeroWaves)
-// The owner hears WM_ZEROING_DONE at the end; for TypeID 11 the run then
-// stays paused and the owner ends it.
+// The owner hears WM_ZEROING_DONE at the end; for a model whose zeroing-done
+// ends the run (TModelCapabilities::ZeroingDoneEndsRun) the run then stays
+// paused and the owner ends it.
 
 #include "instrument/exam.h"
 

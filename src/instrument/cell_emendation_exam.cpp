@@ -1,7 +1,5 @@
 #include "instrument/cell_emendation_exam.h"
 
-#include <algorithm>
-
 #include "instrument/cell_emendation_exam_data.h"
 #include "instrument/instrument_tables.h"
 
@@ -17,14 +15,15 @@ TCellEmendationExam::TCellEmendationExam(std::shared_ptr<SerialPort> port, std::
 
 void TCellEmendationExam::BuildQueue() {
     ClearQueue();
-    const int typeId = profileTypeId();
-    if (Param.Waves.empty() || (typeId != 70 && typeId != 40 && typeId != 11)) return;
+    const TModelCapabilities caps = capabilities();
+    if (Param.Waves.empty() || caps.Correction == TCorrectionScheme::None) return;
+    const bool promptedReference = caps.Correction == TCorrectionScheme::PromptedReference;
 
     TExamCmd cmd;
     auto measureCell = [&](int cell) {
         Protocol.MakeSetSampleCellPos(cmd, static_cast<uint8_t>(cell));
         Enqueue(cmd);
-        if (typeId != 70) {
+        if (caps.CorrectionConfirmsCell()) {
             Protocol.MakeGetSampleCellPos(cmd);
             Enqueue(cmd);
         }
@@ -40,15 +39,15 @@ void TCellEmendationExam::BuildQueue() {
 
     Protocol.MakeSetSpeed(cmd, 1);
     Enqueue(cmd);
-    if (typeId == 11) {
+    if (promptedReference) {
         Protocol.MakePromptReference(cmd);
         Enqueue(cmd);
     }
     for (size_t i = 0; i < Param.Cells.size(); ++i) {
         measureCell(Param.Cells[i]);
-        // Model 11: the first cell holds the reference; the sample goes in
-        // before the other cells are measured.
-        if (typeId == 11 && i == 0) {
+        // The first cell holds the reference; the sample goes in before the
+        // other cells are measured.
+        if (promptedReference && i == 0) {
             Protocol.MakePromptSample(cmd);
             Enqueue(cmd);
         }
@@ -74,22 +73,7 @@ bool TCellEmendationExam::Restart() {
 }
 
 std::vector<int32_t> TCellEmendationExam::CellListFromCount(int typeId, int cellCount, int n) {
-    std::vector<int32_t> cells;
-    n = std::max(n, 0);
-    switch (typeId) {
-        case 11:
-            for (int c = 1; c <= std::min(n, cellCount); ++c) cells.push_back(c);
-            break;
-        case 40:
-            cells.push_back(cellCount);
-            for (int c = 1; c <= std::min(n, cellCount - 1); ++c) cells.push_back(c);
-            break;
-        case 70:
-            for (int c = 0; c <= n; ++c) cells.push_back(c);
-            break;
-        default: break;
-    }
-    return cells;
+    return CapabilitiesOf(typeId).CorrectionCells(cellCount, n);
 }
 
 }  // namespace absorbix

@@ -1,7 +1,7 @@
 #pragma once
 // Cell correction ("Cell Emendation"): measures every cell of Param.Cells at
 // every wavelength of Param.Waves and keeps the readings in CellCorrTable.
-// The queue depends on the model (TypeID 70, 40 and 11); other models, or
+// The queue follows the model's correction scheme; models without one, or
 // no wavelength, queue nothing.
 
 #include "instrument/cell_emn_param.h"
@@ -20,10 +20,8 @@ public:
     // port): the queue follows the parameters as they are now.
     bool Restart() override;
 
-    // The cells a correction of n cells measures, in order: 1..n for
-    // TypeID 11 (n at most cellCount); for TypeID 40 the reference place
-    // cellCount first, then 1..n (n at most cellCount - 1); 0..n for
-    // TypeID 70. Other models have no list.
+    // The cells a correction of n cells measures, in order, by the model's
+    // correction scheme (TModelCapabilities::CorrectionCells).
     static std::vector<int32_t> CellListFromCount(int typeId, int cellCount, int n);
 
     TCellEmnParam Param;

@@ -14,11 +14,9 @@ struct TCellEmnParam {
 
     bool operator==(const TCellEmnParam&) const = default;
 
-    // Reference position by model: CellCount + 1 for TypeID 11, CellCount
-    // for TypeID 40, 0 otherwise.
-    static int32_t RefPosFor(int typeId, int cellCount) {
-        return typeId == 11 ? cellCount + 1 : typeId == 40 ? cellCount : 0;
-    }
+    // Reference position by model: the model's reference place for a holder
+    // of cellCount places, 0 for models without one.
+    static int32_t RefPosFor(int typeId, int cellCount);
 };
 
 }  // namespace absorbix

@@ -270,7 +270,7 @@ bool TExam::HandleRecord(const TExamCmd& cmd) {
         PauseForPrompt(cmd);
         return true;
     case ctSetWaveLength:
-        if (profileTypeId() == 192) {
+        if (capabilities().ManualWavelength) {
             PauseForPrompt(cmd);
             return true;
         }
@@ -309,7 +309,7 @@ bool TExam::HandleRecord(const TExamCmd& cmd) {
         wake_.set();
         return true;
     case ctZeroingDone:
-        if (profileTypeId() == 11) {
+        if (capabilities().ZeroingDoneEndsRun) {
             // The owner ends this run; stay paused until it does.
             if (Instrument) Instrument->setStatus(isReady);
             pausedAtPrompt_ = true;
@@ -474,7 +474,7 @@ bool TExam::ProceedCommCmd(TExamCmd cmd) {
     }
     if (ReceiveOnly != 1 && (cmd.kind() == ctSingleExam || cmd.kind() == ctDoubleExam)) {
         if (DataMode == dmEnergy) {
-            const uint8_t g = profileTypeId() == 70 ? 0 : 7;
+            const uint8_t g = capabilities().EnergyGain;
             cmd.bytes[1] = g;
             cmd.bytes[2] = g;
         } else if (Data) {
@@ -535,7 +535,7 @@ void TExam::DispatchAnswer(const TExamCmd& a) {
             auto l = Data->lock();
             Data->StoreReference(CurrentWave, payload, 6);
         }
-        if (profileTypeId() != 192) post(WM_REFERENCE_POINT, CurrentWave);
+        if (capabilities().PostsReferencePoints) post(WM_REFERENCE_POINT, CurrentWave);
         RefCount += 1;
         break;
     case ctSingleExam:
@@ -639,7 +639,7 @@ void TExam::Finished() {
     ClosePort();
     if (Instrument) {
         Instrument->setStatus(ReadyAfterRun == 1 ? isReady : isConnected);
-        if (profileTypeId() == 192) Instrument->setStatus(isReady);
+        if (capabilities().AlwaysReady) Instrument->setStatus(isReady);
     }
     if (Data) {
         auto l = Data->lock();

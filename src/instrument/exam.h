@@ -113,6 +113,7 @@ public:
     void post(uint32_t id, int64_t wParam, int64_t lParam, double value, int32_t index = -1) const;
     uint8_t typeId() const { return Instrument ? static_cast<uint8_t>(Instrument->typeId()) : 0; }
     int profileTypeId() const { return Instrument ? Instrument->typeId() : 0; }
+    TModelCapabilities capabilities() const { return Instrument ? Instrument->Capabilities() : CapabilitiesOf(0); }
 
     // Tries of one command before a run gives up on damaged answers.
     static constexpr int kAnswerTries = 3;

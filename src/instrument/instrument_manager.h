@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "instrument/instrument_profile.h"
+#include "instrument/model_capabilities.h"
 
 namespace absorbix {
 
@@ -26,6 +27,10 @@ struct TInstrumentRec {
     std::atomic<uint8_t> InstrumentStatus{isOffline};
 
     int typeId() const { return Profile ? Profile->TypeID : 0; }
+    // The model's capabilities; those of a default profile when there is none.
+    TModelCapabilities Capabilities() const {
+        return Profile ? CapabilitiesOf(*Profile) : CapabilitiesOf(TInstrumentTypeParameter{});
+    }
     uint8_t status() const { return InstrumentStatus.load(); }
     void setStatus(uint8_t s) { InstrumentStatus.store(s); }
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "instrument/model_capabilities.h"
 #include "records/ini_file.h"
 
 namespace absorbix {
@@ -61,14 +62,6 @@ std::shared_ptr<TInstrumentTypeParameter> FindProfileByName(const QString& name,
     return nullptr;
 }
 
-std::vector<QString> SelfTestItemLabels(int typeId) {
-    if (typeId == 11 || typeId == 40)
-        return {QStringLiteral("W Lamp"), QStringLiteral("D2 Lamp"), QStringLiteral("Filter"),
-                QStringLiteral("Lamp Position"), QStringLiteral("Cell Position"), QStringLiteral("WL Position")};
-    if (typeId == 70)
-        return {QStringLiteral("W Lamp"), QStringLiteral("D2 Lamp"), QStringLiteral("Filter"),
-                QStringLiteral("Lamp Position"), QStringLiteral("WL Position")};
-    return {};
-}
+std::vector<QString> SelfTestItemLabels(int typeId) { return SelfTestItemLabels(CapabilitiesOf(typeId)); }
 
 }  // namespace absorbix

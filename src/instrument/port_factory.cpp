@@ -1,17 +1,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "emulator/sim_port.h"
 #include "instrument/serial_port.h"
-#include "instrument/termios_port.h"
 
 namespace absorbix {
-
-std::unique_ptr<SerialPort> CreateSerialPort(const std::string& name) {
-    if (name == kSimPortName || name.rfind(std::string(kSimPortName) + ":", 0) == 0)
-        return sim::CreateSimPort(name);
-    return std::make_unique<TermiosPort>(name);
-}
 
 std::vector<std::string> ListSerialPorts() {
     std::vector<std::string> out;

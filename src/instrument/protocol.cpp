@@ -1,4 +1,5 @@
 #include "instrument/protocol.h"
+#include "instrument/model_capabilities.h"
 
 #include <bit>
 #include <cstdio>
@@ -113,12 +114,13 @@ void TProtocol::MakeConnect(TExamCmd& cmd, int typeId, uint8_t param1, int32_t s
     Reset(cmd, ctConnect);
     cmd.bytes[1] = param1;
     // Eight decimal digits with leading zeros; each digit pair becomes one
-    // payload byte, packed BCD for model 192 and its decimal value otherwise.
+    // payload byte, packed BCD where the model asks for it and its decimal value otherwise.
     uint32_t sn = serialNo < 0 ? 0u : static_cast<uint32_t>(serialNo) % 100000000u;
+    const bool bcd = CapabilitiesOf(typeId).SerialNoAsBcd;
     for (int i = 3; i >= 0; --i) {
         const uint32_t pair = sn % 100;
         sn /= 100;
-        cmd.payload()[i] = typeId == 192 ? uint8_t(((pair / 10) << 4) | (pair % 10)) : uint8_t(pair);
+        cmd.payload()[i] = bcd ? uint8_t(((pair / 10) << 4) | (pair % 10)) : uint8_t(pair);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Byte transport to the instrument. Implementations: a termios port for a
-// device path (/dev/ttyUSB0, /dev/pts/7) and the in-process emulator ("sim").
+// device path (/dev/ttyUSB0, /dev/pts/7) and the kinds of port that programs
+// register (port_registry.h), such as the simulated instrument.
 // Every implementation exposes a file descriptor that becomes readable when
 // bytes arrive (or the peer hangs up), so a worker can wait for answers with
 // poll() together with its own stop descriptor.
@@ -44,16 +45,19 @@ protected:
     std::string error_;
 };
 
-// The port name of the in-process emulator.
-inline constexpr const char* kSimPortName = "sim";
+struct TPortRequest;
 
-// Creates the port for a name: "sim" (or "sim:..." with emulator options)
-// gives the in-process emulator, anything else a device path. The port is
+// Creates the port for a name: a device path (a name with a '/') gives a
+// termios port; "<kind>" or "<kind>:<options>" goes to the creator
+// registered for that kind (RegisterPortKind), and a kind that nobody
+// registered gives a port whose open() fails saying so. The port is
 // returned closed.
 std::unique_ptr<SerialPort> CreateSerialPort(const std::string& name);
+// The same, with the current instrument for the creator of a kind.
+std::unique_ptr<SerialPort> CreateSerialPort(const TPortRequest& request);
 
-// Serial ports of this machine (device paths), for choosers; "sim" is not
-// included.
+// Serial ports of this machine (device paths), for choosers; registered
+// kinds are not included (RegisteredPortKinds).
 std::vector<std::string> ListSerialPorts();
 
 }  // namespace absorbix

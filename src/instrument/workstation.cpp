@@ -1,7 +1,7 @@
 #include "instrument/workstation.h"
 
-#include "emulator/sim_port.h"
 #include "instrument/exam.h"
+#include "instrument/port_registry.h"
 
 namespace absorbix {
 
@@ -33,11 +33,12 @@ QString Workstation::portName() const {
 void Workstation::setPortName(const QString& name) { portOverride_ = name; }
 
 std::shared_ptr<SerialPort> Workstation::createPort() const {
-    const std::string name = portName().toStdString();
-    if (name == kSimPortName || name.rfind(std::string(kSimPortName) + ":", 0) == 0) {
-        if (auto inst = current(); inst && inst->Profile) sim::ConfigureFromProfile(*inst->Profile, inst->SerialNo);
+    TPortRequest request{portName().toStdString()};
+    if (auto inst = current(); inst && inst->Profile) {
+        request.profile = inst->Profile.get();
+        request.serialNo = inst->SerialNo;
     }
-    return std::shared_ptr<SerialPort>(CreateSerialPort(name));
+    return std::shared_ptr<SerialPort>(CreateSerialPort(request));
 }
 
 bool Workstation::saveInstrumentSettings() {

@@ -34,8 +34,8 @@ public:
     int comNumber() const;
     QString portName() const;
     void setPortName(const QString& name);  // an override, e.g. from --port
-    // A closed port for the current port name. For the emulator the
-    // instrument model is set from the current instrument's profile.
+    // A closed port for the current port name; a registered kind of port
+    // learns the current instrument's profile and serial number.
     std::shared_ptr<SerialPort> createPort() const;
 
     // [Settings] VerifyChecksum (default 1): 0 lets runs take answers whose

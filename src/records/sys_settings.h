@@ -7,8 +7,14 @@
 // main window's own sections ([Instrument], [Settings], [PrintEdit],
 // [Language]) share the file; the store keeps them as they are.
 //
+// Each mode owns its section (its record and field table) and registers it
+// with the store (RegisterModeSettings in src/modes); the store itself keeps
+// [Basic] (the Have flags), [CellEmnParam] and the channel colours. The files
+// written keep the order of old: [Basic], the mode sections in the order of
+// registration, [CellEmnParam].
+//
 // Two habits of the file format are kept on purpose, because existing files
-// rely on them:
+// rely on them (both live with their modes' tables):
 //  - [QuantitativeParam] keeps the absorbance formulas under one key
 //    "AbsFormulaList" (so only the last one survives a save) plus a count;
 //    a read repeats that text count times.
@@ -17,14 +23,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "instrument/cell_emn_param.h"
-#include "modes/dnaprot/dnaprot_param.h"
-#include "modes/kinetics/kinetics_param.h"
-#include "modes/pesticide/pesticide_param.h"
-#include "modes/photometric/photometric_param.h"
-#include "modes/quant/quant_param.h"
-#include "modes/spectrum/spectrum_param.h"
+#include "records/settings_section.h"
 
 namespace absorbix {
 
@@ -33,18 +37,25 @@ class IniFile;
 class TSysSettings {
 public:
     // Lists longer than this in a settings file are taken as damaged and cut.
-    static constexpr int kMaxListCount = 1000;
+    static constexpr int kMaxListCount = settings::kMaxListCount;
 
     // Remembers the program folder when it exists and creates its "Temp"
     // subfolder; the ini file is Settings.ini there (the bare name when the
     // folder does not exist).
     explicit TSysSettings(const QString& programFolder);
+    ~TSysSettings();
+
+    // Adds a mode's section. A section registered after Load is read from
+    // the file at once; a second section of the same name is refused.
+    bool RegisterSection(std::unique_ptr<TSettingsSection> section);
+    TSettingsSection* FindSection(const std::string& name);
+    const TSettingsSection* FindSection(const std::string& name) const;
 
     // Reads every section; a missing file or key gives the defaults.
     void Load();
-    // Writes [Basic] and the seven record sections, keeping every other
-    // section of the file. A file that cannot be written keeps its old
-    // content; the result tells whether the write succeeded.
+    // Writes [Basic], the registered sections and [CellEmnParam], keeping
+    // every other section of the file. A file that cannot be written keeps
+    // its old content; the result tells whether the write succeeded.
     bool Save();
 
     // Spectrum channel colours, "ChannelCount" and "C_0", "C_1", ... in
@@ -52,20 +63,6 @@ public:
     void ReadChannelColors(QStringList& colors) const;
     bool WriteChannelColors(const QStringList& colors);
 
-    // Getters copy the stored record out; setters copy it in and set the
-    // mode's Have flag.
-    TSpectrumExamParam GetSpectrumParam() const { return spectrum_; }
-    void SetSpectrumParam(const TSpectrumExamParam& p);
-    TKineticsExamParam GetKineticsParam() const { return kinetics_; }
-    void SetKineticsParam(const TKineticsExamParam& p);
-    TPhotometricParam GetPhotometricParam() const { return photometric_; }
-    void SetPhotometricParam(const TPhotometricParam& p);
-    TQuantParam GetQuantParam() const { return quant_; }
-    void SetQuantParam(const TQuantParam& p);
-    TDNAProtParam GetDNAProtParam() const { return dnaProt_; }
-    void SetDNAProtParam(const TDNAProtParam& p);
-    TPesticideParam GetPesticideParam() const { return pesticide_; }
-    void SetPesticideParam(const TPesticideParam& p);
     // The cell-correction record travels as its two lists and the switch;
     // the caller's RefPos is left alone.
     void GetCellEmnParam(TCellEmnParam& p) const;
@@ -76,29 +73,35 @@ public:
     const QString& IniPath() const { return iniPath_; }
     const QString& LastError() const { return lastError_; }
 
-    bool HaveSpectrumParam = false;
-    bool HaveKineticsParam = false;
-    bool HavePhotometricParam = false;
-    bool HaveQuantParam = false;
-    bool HaveDNAProtParam = false;
-    bool HavePesticideParam = false;
     bool HaveCellEmnParam = false;
 
 private:
     void ReadAll(const IniFile& ini);
     void WriteAll(IniFile& ini) const;
 
-    TSpectrumExamParam spectrum_;
-    TKineticsExamParam kinetics_;
-    TPhotometricParam photometric_;
-    TQuantParam quant_;
-    TDNAProtParam dnaProt_;
-    TPesticideParam pesticide_;
+    std::vector<std::unique_ptr<TSettingsSection>> sections_;
     TCellEmnParam cellEmn_;
+    bool loaded_ = false;
     QString programFolder_;
     QString tempFolder_;
     QString iniPath_;
     QString lastError_;
 };
+
+// The record section `name` of a store; throws std::logic_error when no
+// section of that name and record type is registered.
+template <class P>
+TRecordSection<P>& RecordSectionOf(TSysSettings& s, const std::string& name) {
+    auto* section = dynamic_cast<TRecordSection<P>*>(s.FindSection(name));
+    if (!section) throw std::logic_error("The settings section [" + name + "] is not registered with the store.");
+    return *section;
+}
+
+template <class P>
+const TRecordSection<P>& RecordSectionOf(const TSysSettings& s, const std::string& name) {
+    auto* section = dynamic_cast<const TRecordSection<P>*>(s.FindSection(name));
+    if (!section) throw std::logic_error("The settings section [" + name + "] is not registered with the store.");
+    return *section;
+}
 
 }  // namespace absorbix

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "emulator/sim_port.h"
 #include "shell/main_window.h"
 #include "shell/screenshots.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Absorbix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Absorbix"));
+    sim::RegisterSimulatedPort();
 
     TFormMain::Options options;
     QString screenshotDir;

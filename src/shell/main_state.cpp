@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "instrument/instrument_profile.h"
+#include "instrument/model_capabilities.h"
+
 namespace absorbix {
 
 namespace {
@@ -23,29 +26,24 @@ const MainStateRow& MainStateRule(uint8_t state) {
 MainEnables EnablesFor(uint8_t state, int typeId) {
     const MainStateRow& row = MainStateRule(state);
     MainEnables e;
-    e.measure = row.measure == MeasureEnable::Enabled || (row.measure == MeasureEnable::OnlyType192 && typeId == 192);
+    e.measure = row.measure == MeasureEnable::Enabled || (row.measure == MeasureEnable::OnlyType192 && CapabilitiesOf(typeId).AlwaysReady);
     e.connect = row.connect;
     e.initialization = row.initialization;
     return e;
 }
 
 ProfileVisibility VisibilityFor(int typeId, int waveMin) {
+    TInstrumentTypeParameter profile;
+    profile.TypeID = static_cast<int16_t>(typeId);
+    profile.WaveMin = waveMin;
+    const TModelCapabilities caps = CapabilitiesOf(profile);
     ProfileVisibility v;
-    if (typeId == 70 && waveMin == 320) {
-        v.dnaProtTool = v.dnaProtMenu = false;
-        v.dLamp = v.lampChangeover = false;
-        v.pesticideTool = false;
-    }
-    if (typeId == 192) {
-        v.pesticideTool = false;
-        v.initialization = false;
-        v.spectrumTool = v.spectrumMenu = false;
-        v.dLamp = v.lampChangeover = false;
-        if (waveMin != 190) v.dnaProtTool = v.dnaProtMenu = false;
-    }
-    // The pesticide mode belongs to model 40 alone.
-    if (typeId != 40) v.pesticideTool = v.pesticideMenu = false;
-    v.cellEmendation = typeId == 70 && waveMin == 190;
+    if (!caps.OffersDNAProt) v.dnaProtTool = v.dnaProtMenu = false;
+    if (!caps.OffersLampControls) v.dLamp = v.lampChangeover = false;
+    if (!caps.OffersSpectrumScan) v.spectrumTool = v.spectrumMenu = false;
+    if (caps.AlwaysReady) v.initialization = false;
+    if (!caps.OffersPesticide) v.pesticideTool = v.pesticideMenu = false;
+    v.cellEmendation = caps.OffersCellEmendationMenu;
     return v;
 }
 

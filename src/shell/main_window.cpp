@@ -21,6 +21,7 @@
 #include "instrument/exam.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/qt_exam_owner.h"
+#include "modes/mode_settings.h"
 #include "records/ini_file.h"
 #include "records/sys_settings.h"
 #include "kit/dialog_runner.h"
@@ -77,6 +78,7 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
     OpenLanguageFile(home);
 
     sysSettings_ = std::make_unique<TSysSettings>(home);
+    RegisterModeSettings(*sysSettings_);
     sysSettings_->Load();
 
     mainState_ = msNoInstrument;

@@ -66,7 +66,7 @@ void TFormMain::onConnectMessage(const ExamMessage& m) {
     // Releasing ends the worker and closes the port; only then is the
     // status ours to set.
     connectRun_.release();
-    if (inst) inst->setStatus(inst->typeId() == 192 ? isReady : isConnected);
+    if (inst) inst->setStatus(inst->Capabilities().AlwaysReady ? isReady : isConnected);
     SetMainState(msReady);
     InformationBox(this, text("M3", "Connect success!"));
 }

@@ -8,6 +8,13 @@
 #include <QTemporaryDir>
 
 #include "records/ini_file.h"
+#include "modes/dnaprot/dnaprot_settings.h"
+#include "modes/kinetics/kinetics_settings.h"
+#include "modes/mode_settings.h"
+#include "modes/pesticide/pesticide_settings.h"
+#include "modes/photometric/photometric_settings.h"
+#include "modes/quant/quant_settings.h"
+#include "modes/spectrum/spectrum_settings.h"
 #include "records/sys_settings.h"
 
 using namespace absorbix;
@@ -33,14 +40,15 @@ protected:
 
 TEST_F(SysSettingsTest, FreshInstallationGivesFileDefaultsAndFirstSaveWritesCompleteFile) {
     TSysSettings s(dir.path());
+    RegisterModeSettings(s);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Temp"))).isDir());
     EXPECT_EQ(s.IniPath(), ini());
     s.Load();
-    for (bool have : {s.HaveSpectrumParam, s.HaveKineticsParam, s.HavePhotometricParam, s.HaveQuantParam,
-                      s.HaveDNAProtParam, s.HavePesticideParam, s.HaveCellEmnParam})
+    for (bool have : {SpectrumSettings(s).Have(), KineticsSettings(s).Have(), PhotometricSettings(s).Have(), QuantSettings(s).Have(),
+                      DNAProtSettings(s).Have(), PesticideSettings(s).Have(), s.HaveCellEmnParam})
         EXPECT_FALSE(have);
 
-    const TSpectrumExamParam sp = s.GetSpectrumParam();
+    const TSpectrumExamParam sp = SpectrumSettings(s).Get();
     EXPECT_EQ(sp.ResultDecimal, 2);
     EXPECT_EQ(sp.WaveMin, 200);
     EXPECT_EQ(sp.WaveMax, 200);
@@ -51,17 +59,17 @@ TEST_F(SysSettingsTest, FreshInstallationGivesFileDefaultsAndFirstSaveWritesComp
     EXPECT_EQ(sp.SaveMode, 0);
     EXPECT_EQ(sp.ReapeatTimes, 1);
     EXPECT_TRUE(sp.SpecFileName.isEmpty());
-    const TKineticsExamParam kp = s.GetKineticsParam();
+    const TKineticsExamParam kp = KineticsSettings(s).Get();
     EXPECT_EQ(kp.WaveLength, 550);
     EXPECT_EQ(kp.TimeCount, 60);
     EXPECT_DOUBLE_EQ(kp.ResultMax, 0.1);
     EXPECT_EQ(kp.SampleCell, 1);
-    const TPhotometricParam pp = s.GetPhotometricParam();
+    const TPhotometricParam pp = PhotometricSettings(s).Get();
     EXPECT_TRUE(pp.Waves.empty());
     EXPECT_TRUE(pp.Formulas.empty());
     EXPECT_TRUE(pp.DoAverage);
     EXPECT_EQ(pp.FirstSampleCell, 1);
-    const TQuantParam qp = s.GetQuantParam();
+    const TQuantParam qp = QuantSettings(s).Get();
     EXPECT_EQ(qp.ResultDecimal, 3);
     EXPECT_EQ(qp.CalcTarget, 1);
     EXPECT_EQ(qp.ConcUnit, 0);
@@ -69,10 +77,10 @@ TEST_F(SysSettingsTest, FreshInstallationGivesFileDefaultsAndFirstSaveWritesComp
     EXPECT_TRUE(qp.ConcFormulas.empty());
     EXPECT_TRUE(qp.MethodName.isEmpty());
     EXPECT_EQ(qp.StandardCells, std::vector<int32_t>{1});
-    const TDNAProtParam dp = s.GetDNAProtParam();
+    const TDNAProtParam dp = DNAProtSettings(s).Get();
     EXPECT_EQ(dp.WLCoef, 0.0f);
     EXPECT_TRUE(dp.Formulas.empty());
-    const TPesticideParam pe = s.GetPesticideParam();
+    const TPesticideParam pe = PesticideSettings(s).Get();
     EXPECT_EQ(pe.Wavelength, 410);
     EXPECT_TRUE(pe.DoAverage);
     TCellEmnParam ce;
@@ -84,7 +92,7 @@ TEST_F(SysSettingsTest, FreshInstallationGivesFileDefaultsAndFirstSaveWritesComp
     // The first accepted DNA/protein dialog.
     TDNAProtParam d;
     d.Formulas = {{QStringLiteral("A/B")}, {QStringLiteral("49.1*B-3.48*A")}};
-    s.SetDNAProtParam(d);
+    DNAProtSettings(s).Set(d);
     ASSERT_TRUE(s.Save());
     const QString text = ReadText(ini());
     for (const char* line : {"HaveDNAProtParam=1", "HaveSpectrumParam=0", "FormulaCount=2", "Formula0Content=A/B",
@@ -176,25 +184,27 @@ TEST_F(SysSettingsTest, EveryRecordReadsBackAsWritten) {
 
     {
         TSysSettings s(dir.path());
-        s.SetSpectrumParam(sp);
-        s.SetKineticsParam(kp);
-        s.SetPhotometricParam(pp);
-        s.SetQuantParam(qp);
-        s.SetDNAProtParam(dp);
-        s.SetPesticideParam(pe);
+        RegisterModeSettings(s);
+        SpectrumSettings(s).Set(sp);
+        KineticsSettings(s).Set(kp);
+        PhotometricSettings(s).Set(pp);
+        QuantSettings(s).Set(qp);
+        DNAProtSettings(s).Set(dp);
+        PesticideSettings(s).Set(pe);
         s.SetCellEmnParam(ce);
         ASSERT_TRUE(s.Save());
     }
     TSysSettings s(dir.path());
+    RegisterModeSettings(s);
     s.Load();
-    EXPECT_TRUE(s.HaveSpectrumParam && s.HaveKineticsParam && s.HavePhotometricParam && s.HaveQuantParam &&
-                s.HaveDNAProtParam && s.HavePesticideParam && s.HaveCellEmnParam);
-    EXPECT_EQ(s.GetSpectrumParam(), sp);
-    EXPECT_EQ(s.GetKineticsParam(), kp);
-    EXPECT_EQ(s.GetPhotometricParam(), pp);
-    EXPECT_EQ(s.GetQuantParam(), qp);
-    EXPECT_EQ(s.GetDNAProtParam(), dp);
-    EXPECT_EQ(s.GetPesticideParam(), pe);
+    EXPECT_TRUE(SpectrumSettings(s).Have() && KineticsSettings(s).Have() && PhotometricSettings(s).Have() && QuantSettings(s).Have() &&
+                DNAProtSettings(s).Have() && PesticideSettings(s).Have() && s.HaveCellEmnParam);
+    EXPECT_EQ(SpectrumSettings(s).Get(), sp);
+    EXPECT_EQ(KineticsSettings(s).Get(), kp);
+    EXPECT_EQ(PhotometricSettings(s).Get(), pp);
+    EXPECT_EQ(QuantSettings(s).Get(), qp);
+    EXPECT_EQ(DNAProtSettings(s).Get(), dp);
+    EXPECT_EQ(PesticideSettings(s).Get(), pe);
     TCellEmnParam back;
     back.RefPos = 9;  // not part of what the store keeps
     s.GetCellEmnParam(back);
@@ -211,12 +221,13 @@ TEST_F(SysSettingsTest, EveryRecordReadsBackAsWritten) {
 
 TEST_F(SysSettingsTest, FileFormatHabitsAreKept) {
     TSysSettings s(dir.path());
+    RegisterModeSettings(s);
     TQuantParam q;
     q.AbsFormulaList = {{QStringLiteral("A")}, {QStringLiteral("A - B")}};
     q.CalcTarget = 0;
     q.CalcWay = 2;
     q.MethodName = QStringLiteral("Mine");
-    s.SetQuantParam(q);
+    QuantSettings(s).Set(q);
     ASSERT_TRUE(s.Save());
     const QString text = ReadText(ini());
     EXPECT_TRUE(text.contains(QStringLiteral("AbsFormulaListCount=2")));
@@ -224,7 +235,7 @@ TEST_F(SysSettingsTest, FileFormatHabitsAreKept) {
     EXPECT_TRUE(text.contains(QStringLiteral("CalcWay=2")));
 
     s.Load();
-    const TQuantParam back = s.GetQuantParam();
+    const TQuantParam back = QuantSettings(s).Get();
     ASSERT_EQ(back.AbsFormulaList.size(), 2u);
     EXPECT_EQ(back.AbsFormulaList[0].Content, QStringLiteral("A - B"));
     EXPECT_EQ(back.AbsFormulaList[1].Content, QStringLiteral("A - B"));
@@ -239,7 +250,7 @@ TEST_F(SysSettingsTest, FileFormatHabitsAreKept) {
         const QByteArray file = QByteArray("[DNAProtParam]\n") + spelling + "=0.75\n";
         WriteText(ini(), file.constData());
         s.Load();
-        EXPECT_FLOAT_EQ(s.GetDNAProtParam().WLCoef, 0.75f) << spelling;
+        EXPECT_FLOAT_EQ(DNAProtSettings(s).Get().WLCoef, 0.75f) << spelling;
         ASSERT_TRUE(s.Save());
         EXPECT_EQ(ReadText(ini()).count(QStringLiteral("coef="), Qt::CaseInsensitive), 1) << spelling;
     }
@@ -249,6 +260,7 @@ TEST_F(SysSettingsTest, OtherSectionsSurviveAndCorrectionSwitchEndsOffAfterShutD
     WriteText(ini(), "[Instrument]\nCount=1\nSN0=12345678\n[Settings]\nCOM=3\n[PrintEdit]\nPageHead=Lab 4\n"
                      "[Language]\nLanguageType=1\n");
     TSysSettings s(dir.path());
+    RegisterModeSettings(s);
     s.Load();
     TCellEmnParam ce;
     ce.FCellEmnONOFF = true;
@@ -266,6 +278,8 @@ TEST_F(SysSettingsTest, OtherSectionsSurviveAndCorrectionSwitchEndsOffAfterShutD
     ASSERT_TRUE(main.save(ini()));
 
     TSysSettings next(dir.path());
+
+    RegisterModeSettings(next);
     next.Load();
     TCellEmnParam back;
     next.GetCellEmnParam(back);
@@ -275,6 +289,7 @@ TEST_F(SysSettingsTest, OtherSectionsSurviveAndCorrectionSwitchEndsOffAfterShutD
 
 TEST_F(SysSettingsTest, ChannelColours) {
     TSysSettings s(dir.path());
+    RegisterModeSettings(s);
     QStringList colors{QStringLiteral("stale")};
     s.ReadChannelColors(colors);  // no file at all
     EXPECT_TRUE(colors.isEmpty());
@@ -303,14 +318,15 @@ TEST_F(SysSettingsTest, OddFilesGiveDefaultsWithoutHugeLists) {
                      "SampleCellCount=3\nSampleCell2=x\nSampleCell3=0x10\n[SpectrumParam]\nChannelCount=99999999\n"
                      "ResultMax=high\n");
     TSysSettings s(dir.path());
+    RegisterModeSettings(s);
     s.Load();
-    const TPhotometricParam p = s.GetPhotometricParam();
+    const TPhotometricParam p = PhotometricSettings(s).Get();
     EXPECT_EQ(p.ResultDecimal, 2);
     EXPECT_EQ(p.Waves.size(), static_cast<size_t>(TSysSettings::kMaxListCount));
     EXPECT_EQ(p.Waves[3], 5030);
     EXPECT_TRUE(p.Formulas.empty());
     EXPECT_EQ(p.SampleCells, (std::vector<int32_t>{1, 1, 16}));
-    EXPECT_DOUBLE_EQ(s.GetSpectrumParam().ResultMax, 0.01);
+    EXPECT_DOUBLE_EQ(SpectrumSettings(s).Get().ResultMax, 0.01);
     QStringList colors;
     s.ReadChannelColors(colors);
     EXPECT_EQ(colors.size(), TSysSettings::kMaxListCount);
@@ -320,15 +336,17 @@ TEST_F(SysSettingsTest, UnwritableFileIsReportedQuietly) {
     // A folder where the file should be: nothing can be read or written.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Settings.ini")));
     TSysSettings s(dir.path());
+    RegisterModeSettings(s);
     s.Load();
-    EXPECT_FALSE(s.HaveSpectrumParam);
-    s.SetSpectrumParam(TSpectrumExamParam{});
+    EXPECT_FALSE(SpectrumSettings(s).Have());
+    SpectrumSettings(s).Set(TSpectrumExamParam{});
     EXPECT_FALSE(s.Save());
     EXPECT_FALSE(s.LastError().isEmpty());
     EXPECT_TRUE(QFileInfo(ini()).isDir());
 
     // A program folder that does not exist: the bare file name.
     TSysSettings none(dir.filePath(QStringLiteral("missing")));
+    RegisterModeSettings(none);
     EXPECT_EQ(none.IniPath(), QStringLiteral("Settings.ini"));
     EXPECT_TRUE(none.ProgramFolder().isEmpty());
 }

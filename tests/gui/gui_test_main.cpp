@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "emulator/sim_port.h"
+
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     previousHandler = qInstallMessageHandler(FilterMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Absorbix"));
+    absorbix::sim::RegisterSimulatedPort();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

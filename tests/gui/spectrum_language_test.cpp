@@ -3,6 +3,7 @@
 // both interfaces.
 #include <gtest/gtest.h>
 
+#include "modes/mode_settings.h"
 #include "gui/gui_wait.h"
 
 #include <QApplication>
@@ -90,6 +91,7 @@ protected:
         ASSERT_TRUE(ws_->current());
         ws_->current()->setStatus(isReady);
         sys_ = std::make_unique<TSysSettings>(home_);
+        RegisterModeSettings(*sys_);
         sys_->Load();
         print_.PageTile = "Holmium glass check";
         print_.Sample = "Filter HO-12";

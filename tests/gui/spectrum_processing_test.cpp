@@ -3,6 +3,7 @@
 // the overlay choice, the channel colours and legend clicks.
 #include <gtest/gtest.h>
 
+#include "modes/mode_settings.h"
 #include "gui/gui_wait.h"
 
 #include <QApplication>
@@ -92,6 +93,7 @@ protected:
         ASSERT_TRUE(ws_.current());
         ws_.current()->setStatus(isReady);
         sys_ = std::make_unique<TSysSettings>(home_);
+        RegisterModeSettings(*sys_);
         sys_->Load();
         ModeWindowContext ctx;
         ctx.workstation = &ws_;
@@ -447,6 +449,7 @@ TEST_F(SpectrumProcessingTest, OverlayAddsChosenPagesAndColoursPersist) {
     EXPECT_EQ(overlay->channel(2)->pen().color(), QColor(255, 0, 0));
     EXPECT_EQ(overlay->channel(1)->pen().color(), QColor(0, 0, 255));
     TSysSettings reread(home_);
+    RegisterModeSettings(reread);
     reread.Load();
     QStringList stored;
     reread.ReadChannelColors(stored);

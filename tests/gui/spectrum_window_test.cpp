@@ -3,6 +3,7 @@
 // cells split into pages, the parameter dialog's refusals, save and load.
 #include <gtest/gtest.h>
 
+#include "modes/mode_settings.h"
 #include "gui/gui_wait.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ protected:
         connect.Release();
         ws_.current()->setStatus(isReady);
         sys_ = std::make_unique<TSysSettings>(home_);
+        RegisterModeSettings(*sys_);
         sys_->Load();
         window_ = MakeWindow();
     }

@@ -11,6 +11,7 @@
 #include "kit/dialogs/dialog_buttons.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
+#include "instrument/model_capabilities.h"
 
 namespace absorbix {
 
@@ -23,7 +24,7 @@ TFormCell::TFormCell(int typeId, int cellCount, const std::vector<int>& checked,
     group_ = new QGroupBox(QStringLiteral("Cell"), this);
     group_->setObjectName(QStringLiteral("cgCells"));
     auto* gl = new QVBoxLayout(group_);
-    const bool refTop = typeId == 40 && cellCount_ > 0;
+    const bool refTop = CapabilitiesOf(typeId).ReferencePlace == TReferencePlace::LastHolderPlace && cellCount_ > 0;
     for (int cell = cellCount_; cell >= 1; --cell) {
         auto* box = new QCheckBox(refTop && cell == cellCount_ ? QStringLiteral("Ref") : QString::number(cell), group_);
         box->setProperty("cell", cell);

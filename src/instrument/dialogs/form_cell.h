@@ -1,7 +1,8 @@
 #pragma once
 // "Set Cell": chooses the sample cells of the next run. The check list shows
-// the places from the holder's last down to 1; on a TypeID 40 holder the top
-// place is the reference ("Ref"), never chosen. OK needs at least one cell.
+// the places from the holder's last down to 1; where the model keeps its
+// reference in the holder's last place, the top place is the reference
+// ("Ref"), never chosen. OK needs at least one cell.
 
 #include <QList>
 #include <vector>

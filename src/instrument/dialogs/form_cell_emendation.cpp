@@ -29,10 +29,7 @@ namespace absorbix {
 namespace {
 
 // Largest cell count a correction can use on a holder.
-int MaxCellCount(int typeId, int holder) {
-    if (typeId == 40) return std::max(holder - 1, 1);
-    return std::max(holder, 1);
-}
+int MaxCellCount(int typeId, int holder) { return CapabilitiesOf(typeId).MaxCorrectionCells(holder); }
 
 }  // namespace
 
@@ -98,10 +95,10 @@ TFormCellEmendation::TFormCellEmendation(Workstation* ws, TSysSettings* settings
     cellCount_ = new QSpinBox(onPanel_);
     cellCount_->setObjectName(QStringLiteral("edtCellCount"));
     cellCount_->setRange(1, MaxCellCount(typeId, holder));
-    // The stored list holds the reference place too (TypeID 40: the last
-    // place, TypeID 70: place 0); the count is that of the sample cells.
+    // The stored list holds the reference place too (the holder's last place
+    // or place 0, by model); the count is that of the sample cells.
     int stored = 0;
-    for (int32_t c : param_.Cells) stored += !((typeId == 40 && c == holder) || (typeId == 70 && c == 0));
+    for (int32_t c : param_.Cells) stored += !CapabilitiesOf(typeId).IsCorrectionReference(c, holder);
     cellCount_->setValue(std::max(stored, 1));
     side->addWidget(countLabel, 4, 0, 1, 2);
     side->addWidget(cellCount_, 5, 0, 1, 2);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "instrument/model_capabilities.h"
 #include "modes/photometric/photometric_param.h"  // TFormula
 
 namespace absorbix {
@@ -33,7 +34,7 @@ struct TAcidityParam {
 
     static TAcidityParam Defaults(int typeId, int cellCount, const QString& programFolder) {
         TAcidityParam p;
-        p.ReferCellNo = static_cast<uint16_t>(typeId == 11 ? cellCount + 1 : typeId == 40 ? cellCount : 1);
+        p.ReferCellNo = static_cast<uint16_t>(CapabilitiesOf(typeId).ReferCellNo(cellCount, 1));
         p.AcidityFileName = QDir(programFolder).filePath(QStringLiteral("Data/Acidity.adt"));
         return p;
     }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "instrument/model_capabilities.h"
+
 namespace absorbix {
 
 struct TDNAProtConcFormula {
@@ -41,7 +43,7 @@ struct TDNAProtParam {
 
     static TDNAProtParam Defaults(int typeId, int cellCount, const QString& programFolder) {
         TDNAProtParam p;
-        p.ReferCellNo = static_cast<uint16_t>(typeId == 11 ? cellCount + 1 : typeId == 40 ? cellCount : 1);
+        p.ReferCellNo = static_cast<uint16_t>(CapabilitiesOf(typeId).ReferCellNo(cellCount, 1));
         p.DNAFileName = QDir(programFolder).filePath(QStringLiteral("Data/DNA.dpt"));
         return p;
     }

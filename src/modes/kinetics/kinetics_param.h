@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "instrument/model_capabilities.h"
+
 namespace absorbix {
 
 struct TKineticsExamParam {
@@ -33,7 +35,7 @@ struct TKineticsExamParam {
 
     static TKineticsExamParam Defaults(int typeId, int cellCount, const QString& programFolder) {
         TKineticsExamParam p;
-        p.ReferCellNo = static_cast<uint16_t>(typeId == 11 ? cellCount + 1 : typeId == 40 ? cellCount : 1);
+        p.ReferCellNo = static_cast<uint16_t>(CapabilitiesOf(typeId).ReferCellNo(cellCount, 1));
         p.KinetFileName = QDir(programFolder).filePath(QStringLiteral("Data/kinet.knd"));
         return p;
     }

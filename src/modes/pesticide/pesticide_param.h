@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "instrument/model_capabilities.h"
+
 namespace absorbix {
 
 struct TPesticideParam {
@@ -28,7 +30,7 @@ struct TPesticideParam {
 
     static TPesticideParam Defaults(int typeId, int cellCount, const QString& programFolder) {
         TPesticideParam p;
-        p.ReferCellNo = static_cast<uint16_t>(typeId == 11 ? cellCount + 1 : typeId == 40 ? cellCount : 1);
+        p.ReferCellNo = static_cast<uint16_t>(CapabilitiesOf(typeId).ReferCellNo(cellCount, 1));
         p.PesticideFileName = QDir(programFolder).filePath(QStringLiteral("Data/Pesticide.ptd"));
         return p;
     }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "instrument/model_capabilities.h"
+
 namespace absorbix {
 
 struct TFormula {
@@ -37,7 +39,7 @@ struct TPhotometricParam {
 
     static TPhotometricParam Defaults(int typeId, int cellCount, const QString& programFolder) {
         TPhotometricParam p;
-        p.ReferCellNo = static_cast<uint16_t>(typeId == 11 ? cellCount + 1 : typeId == 40 ? cellCount : 1);
+        p.ReferCellNo = static_cast<uint16_t>(CapabilitiesOf(typeId).ReferCellNo(cellCount, 1));
         p.PhotFileName = QDir(programFolder).filePath(QStringLiteral("Data/phot.pmd"));
         return p;
     }

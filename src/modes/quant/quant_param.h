@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "instrument/model_capabilities.h"
+
 namespace absorbix {
 
 struct TQuanFormula {
@@ -55,7 +57,7 @@ struct TQuantParam {
 
     static TQuantParam Defaults(int typeId, int cellCount, const QString& programFolder) {
         TQuantParam p;
-        p.ReferCellNo = static_cast<uint16_t>(typeId == 11 ? cellCount + 1 : typeId == 40 ? cellCount : 2);
+        p.ReferCellNo = static_cast<uint16_t>(CapabilitiesOf(typeId).ReferCellNo(cellCount, 2));
         p.QuantFileName = QDir(programFolder).filePath(QStringLiteral("Data/quant.qtd"));
         return p;
     }

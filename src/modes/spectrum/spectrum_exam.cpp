@@ -71,9 +71,9 @@ void TSpectrumExam::QueueWaveLoop(TCmdKind measure) {
 }
 
 void TSpectrumExam::BuildQueue() {
-    const int type = profileTypeId();
+    const TCellScheme scheme = capabilities().Cells;
     const auto& cells = Param.SampleCells;
-    if ((type == 11 || type == 40) && cells.empty()) return;
+    if (scheme != TCellScheme::SingleCell && cells.empty()) return;
     QueueCmd(ctSetSpeed, Param.ScanSpeed);
 
     auto cellPasses = [&] {
@@ -85,10 +85,10 @@ void TSpectrumExam::BuildQueue() {
         }
     };
 
-    if (type == 11) {
+    if (scheme == TCellScheme::BaselinePerCell) {
         if (PositionSample == 1) QueueCmd(ctPromptSample);
         cellPasses();
-    } else if (type == 40 && Param.ResultType != dmReflect) {
+    } else if (scheme == TCellScheme::ReferenceCopies && Param.ResultType != dmReflect) {
         if (!ReferenceDone) {
             QueueCellPosition(ctSetSampleCellPos, CellCount());
             QueueCmd(ctGetSampleCellPos);
@@ -100,7 +100,7 @@ void TSpectrumExam::BuildQueue() {
             QueueCmd(ctZeroingDone);
         }
         cellPasses();
-    } else if (type == 40) {
+    } else if (scheme == TCellScheme::ReferenceCopies) {
         if (!ReferenceDone) {
             QueueCmd(ctPromptReference);
             QueueCellPosition(ctSetSampleCellPos, cells.front());
@@ -124,12 +124,12 @@ void TSpectrumExam::BuildQueue() {
 }
 
 void TSpectrumExam::BuildEnergyQueue() {
-    const int type = profileTypeId();
+    const TCellScheme scheme = capabilities().Cells;
     const auto& cells = Param.SampleCells;
-    if ((type == 11 || type == 40) && cells.empty()) return;
+    if (scheme != TCellScheme::SingleCell && cells.empty()) return;
     QueueCmd(ctSetSpeed, Param.ScanSpeed);
-    if (type == 11 || type == 40) {
-        if (type == 11 && PositionSample == 1) QueueCmd(ctPromptSample);
+    if (scheme != TCellScheme::SingleCell) {
+        if (scheme == TCellScheme::BaselinePerCell && PositionSample == 1) QueueCmd(ctPromptSample);
         for (size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) QueueCmd(ctCellDone);
             QueueCellPosition(ctSetSampleCellPos, cells[i]);
@@ -147,7 +147,7 @@ void TSpectrumExam::BuildScanQueue() {
         BuildEnergyQueue();
         return;
     }
-    if (profileTypeId() == 11)
+    if (capabilities().Cells == TCellScheme::BaselinePerCell)
         Data->PrepareScanPoints(Param.WaveMin, Param.WaveMax,
                                 std::vector<int>(Param.SampleCells.begin(), Param.SampleCells.end()), Param.Stepping);
     BuildQueue();
@@ -174,7 +174,7 @@ bool TSpectrumExam::Restart() {
             auto l = Data->lock();
             Data->ResetCount();
         }
-        if (profileTypeId() != 11) {
+        if (capabilities().Cells != TCellScheme::BaselinePerCell) {
             Data->Clear();
             if (Param.ResultType != dmEnergy) RestoreReference();
         }

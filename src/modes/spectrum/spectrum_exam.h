@@ -7,14 +7,15 @@
 // KORVEL library and makes derived spectra (Abs/T%, log, reciprocal,
 // smoothing, derivatives).
 //
-// Queues by instrument model (TypeID):
-//   11     no reference pass: the references come from the stored baseline
-//          (PrepareScanPoints); every cell of SampleCells is scanned.
-//   40     the reference is measured once in the last cell position and
-//          copied for every cell (ctCopyReference); mode R measures it in
-//          the first sample cell after a prompt.
-//   other  reference pass in ReferCellNo, then the sample pass with single
-//          or double measurements by the profile's WaveType.
+// Queues by the model's cell scheme (TModelCapabilities::Cells):
+//   BaselinePerCell  no reference pass: the references come from the stored
+//                    baseline (PrepareScanPoints); every cell of SampleCells
+//                    is scanned.
+//   ReferenceCopies  the reference is measured once in the last cell position
+//                    and copied for every cell (ctCopyReference); mode R
+//                    measures it in the first sample cell after a prompt.
+//   SingleCell       reference pass in ReferCellNo, then the sample pass with
+//                    single or double measurements by the profile's WaveType.
 // Mode E measures energies only, without a reference.
 
 #include <QString>
@@ -114,7 +115,7 @@ private:
     void QueueCellPosition(TCmdKind kind, int cell);
     int CellCount() const;
     uint8_t WaveType() const;
-    void BuildScanQueue();  // by mode, with the baseline copy of TypeID 11
+    void BuildScanQueue();  // by mode, with the baseline copy of a baseline-per-cell model
     std::vector<double> DisplayValues(const TSpectrumExamParam& param, const TExamPointList& points) const;
     // Stores v into target[i] and posts it.
     void StoreAndPost(const TSpectrumExamParam& param, const TExamPointList& points, TExamPointList& target,

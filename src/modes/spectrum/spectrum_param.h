@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "instrument/model_capabilities.h"
+
 namespace absorbix {
 
 struct TSpectrumExamParam {
@@ -35,8 +37,9 @@ struct TSpectrumExamParam {
 
     static TSpectrumExamParam Defaults(int typeId, int cellCount, const QString& programFolder) {
         TSpectrumExamParam p;
-        p.WaveMin = typeId == 11 || typeId == 40 ? 2000 : 3300;
-        p.ReferCellNo = static_cast<uint16_t>(typeId == 11 ? cellCount + 1 : typeId == 40 ? cellCount : 0);
+        const TModelCapabilities caps = CapabilitiesOf(typeId);
+        p.WaveMin = caps.DefaultScanStart;
+        p.ReferCellNo = static_cast<uint16_t>(caps.ReferCellNo(cellCount, 0));
         p.SpecFileName = QDir(programFolder).filePath(QStringLiteral("Data/spec.std"));
         return p;
     }

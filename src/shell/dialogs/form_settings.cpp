@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "instrument/connect_exam.h"
+#include "instrument/port_registry.h"
 #include "instrument/serial_port.h"
 #include "instrument/workstation.h"
 #include "records/ini_file.h"
@@ -90,11 +91,10 @@ TFormSettings::TFormSettings(Workstation* ws, QWidget* parent) : LanguageDialog(
     for (int i = 0; i < 3; ++i)
         if (kHolderSizes[i] == count) holder_[i]->setChecked(true);
     auto first = ws_ ? ws_->instruments().GetAt(0) : nullptr;
-    const int type = first ? first->typeId() : 0;
-    if (type == 11 || type == 40) tabs_->addTab(devicePage_, QStringLiteral("Device Setting"));
+    if (first && first->Capabilities().HasHolderSetting) tabs_->addTab(devicePage_, QStringLiteral("Device Setting"));
     else devicePage_->setParent(this), devicePage_->hide();
     for (const std::string& p : ListSerialPorts()) port_->addItem(QString::fromStdString(p));
-    port_->addItem(QString::fromLatin1(kSimPortName));
+    for (const std::string& k : RegisteredPortKinds()) port_->addItem(QString::fromStdString(k));
     port_->setEditable(true);
     if (ws_) {
         const int at = port_->findText(ws_->portName());

@@ -16,6 +16,7 @@
 #include "instrument/workstation.h"
 #include "kit/page_set.h"
 #include "kit/prompt_handler.h"
+#include "modes/spectrum/spectrum_settings.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
@@ -31,7 +32,7 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& context, QWidget* 
     : TMeasurementWindow(context, QStringLiteral("FormSpectrumScan"), QStringLiteral("Spectrum Scan"), parent) {
     run_.create<TSpectrumExam>(this, ctx().workstation ? ctx().workstation->createPort() : nullptr, ctx().instrument,
                                this, &TFormSpectrumScan::handleMessage, ProgramFolderPath());
-    if (ctx().settings && ctx().settings->HaveSpectrumParam) exam()->SetParam(ctx().settings->GetSpectrumParam());
+    if (ctx().settings && SpectrumSettings(*ctx().settings).Have()) exam()->SetParam(SpectrumSettings(*ctx().settings).Get());
     if (ctx().settings) SpectrumSharedState().LoadChannelColors(*ctx().settings);
 
     repeatTimer_ = new QTimer(this);
@@ -263,7 +264,7 @@ void TFormSpectrumScan::onRefusedWhileBusy() { pageSet_->showLastPlot(); }
 
 void TFormSpectrumScan::saveSettings() {
     if (!ctx().settings) return;
-    ctx().settings->SetSpectrumParam(exam()->GetParam());
+    SpectrumSettings(*ctx().settings).Set(exam()->GetParam());
     ctx().settings->Save();
 }
 
