@@ -20,7 +20,7 @@ namespace absorbix {
 
 TMeasurementWindow::TMeasurementWindow(const ModeWindowContext& ctx, const QString& objectName, const QString& title,
                                        QWidget* parent)
-    : QWidget(parent), ctx_(ctx) {
+    : QWidget(parent), ctx_(ctx), capabilities_(ctx.instrument->Capabilities()) {
     setObjectName(objectName);
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);

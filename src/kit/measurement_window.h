@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "instrument/exam_messages.h"
+#include "instrument/model_capabilities.h"
 #include "kit/dialog_runner.h"
 #include "kit/mode_window_context.h"
 
@@ -40,6 +41,8 @@ public:
 
     const ModeWindowContext& Context() const { return ctx_; }
     TInstrumentRec& Instrument() const { return *ctx_.instrument; }
+    // What the instrument's model does: windows ask this, not model numbers.
+    const TModelCapabilities& Capabilities() const { return capabilities_; }
     bool Busy() const;
     QAction* Action(const QString& objectName) const;
     QString StatusText() const;
@@ -106,6 +109,7 @@ private:
     bool askYesNo(const QString& text);
 
     ModeWindowContext ctx_;
+    TModelCapabilities capabilities_;
     QLabel* status_ = nullptr;
     PromptHandler* prompts_ = nullptr;
 };

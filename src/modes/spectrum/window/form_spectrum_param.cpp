@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "instrument/model_capabilities.h"
 #include "modes/spectrum/window/dialog_names.h"
 #include "records/exam_file.h"
 #include "kit/language_file.h"
@@ -203,7 +204,8 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     stepping_->setCurrentIndex(stepIndex);
     speed_->setCurrentIndex(std::min<int>(p.ScanSpeed, 2));
     referTimes_->setCurrentIndex(p.TestReferTimes == 1 ? 0 : 1);
-    const bool hideRefer = profile.TypeID == 11;
+    // A stored baseline per cell stands for the reference: no reference pass.
+    const bool hideRefer = CapabilitiesOf(profile).Cells == TCellScheme::BaselinePerCell;
     referLabel_->setVisible(!hideRefer);
     referTimes_->setVisible(!hideRefer);
     decimals_->setCurrentIndex(std::clamp<int>(p.ResultDecimal, 2, 5) - 2);
@@ -271,7 +273,7 @@ TSpectrumExamParam TFormSpectrumParam::collect() const {
     }
     p.Stepping = static_cast<uint16_t>(kSteppings[std::max(0, stepping_->currentIndex())]);
     p.ScanSpeed = static_cast<uint8_t>(std::max(0, speed_->currentIndex()));
-    if (profile_.TypeID != 11) p.TestReferTimes = referTimes_->currentIndex() == 0 ? 1 : 3;
+    if (CapabilitiesOf(profile_).Cells != TCellScheme::BaselinePerCell) p.TestReferTimes = referTimes_->currentIndex() == 0 ? 1 : 3;
     p.ResultDecimal = static_cast<uint16_t>(decimals_->currentIndex() + 2);
     p.ScanMode = static_cast<uint8_t>(std::max(0, scanMode_->checkedId()));
     if (p.ScanMode != 0) p.TimeInterval = static_cast<uint16_t>(interval_->value());
@@ -282,9 +284,11 @@ TSpectrumExamParam TFormSpectrumParam::collect() const {
     p.Overlay = overlay_->isChecked();
     // Cell positions follow from the model.
     const int cells = profile_.CellCount;
-    if (profile_.TypeID == 11) p.ReferCellNo = static_cast<uint16_t>(cells + 1);
-    else if (profile_.TypeID == 40) p.ReferCellNo = static_cast<uint16_t>(cells);
-    else p.ReferCellNo = 1, p.SampleCell = 2;
+    const TModelCapabilities caps = CapabilitiesOf(profile_);
+    if (caps.ReferencePlace != TReferencePlace::ModeDefault)
+        p.ReferCellNo = static_cast<uint16_t>(caps.ReferCellNo(cells, p.ReferCellNo));
+    else
+        p.ReferCellNo = 1, p.SampleCell = 2;
     if (p.ResultType == dmReflect) p.ReferCellNo = 5, p.SampleCell = 5;
     return p;
 }

@@ -40,7 +40,7 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& context, QWidget* 
     connect(repeatTimer_, &QTimer::timeout, this, &TFormSpectrumScan::nextScan);
 
     buildUi();
-    if (TypeId() == 40) {
+    if (Capabilities().Cells == TCellScheme::ReferenceCopies) {
         auto l = Tables().lock();
         Tables().SpecBaseCells.clear();
     }
@@ -129,7 +129,7 @@ QToolBar* TFormSpectrumScan::buildToolBar() {
     addDataMenu(bar);
     addReportMenu(bar);
     QAction* base = addAction(bar, "actBaseline", QStringLiteral("Baseline"), [this] { BaselineCommand(); });
-    base->setVisible(TypeId() == 11);
+    base->setVisible(BaselinePerCell());
     addAction(bar, "actGotoLambda", QStringLiteral("Goto Lambda"), [this] { GotoLambdaCommand(); });
     return bar;
 }

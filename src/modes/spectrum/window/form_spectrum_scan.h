@@ -2,7 +2,7 @@
 // The spectrum-scan window: owns one TSpectrumExam, starts, repeats and
 // stops scans, shows each scan as a page (plot page and table page of the
 // same index, see spectrum_page.h), keeps the overlay plot of page "Data",
-// runs the baseline of TypeID 11 instruments, and saves, loads, exports and
+// runs the baseline of models with a baseline per cell, and saves, loads, exports and
 // prints spectra. The processing commands (peak picking, conversions,
 // arithmetic, overlay choice, channel colours) live in
 // form_spectrum_scan_processing.cpp.
@@ -104,7 +104,7 @@ public:
 
     // ---- state ----
     TSpectrumExam& Exam() const { return *run_.as<TSpectrumExam>(); }
-    int TypeId() const { return Context().instrument->typeId(); }
+    bool BaselinePerCell() const { return Capabilities().Cells == TCellScheme::BaselinePerCell; }
     QString MemoText() const;
     // The number of the scan a series is at: the next one once a scan ended.
     int ScanCounter() const { return series_.Number(); }

@@ -1,5 +1,5 @@
 // The spectrum window's runs: Start, Stop, the repeat series, the baseline
-// of TypeID 11 and the messages of both runs.
+// of models with a baseline per cell and the messages of both runs.
 #include <QFileInfo>
 #include <QTimer>
 
@@ -40,8 +40,7 @@ QString TFormSpectrumScan::AutoSaveName(const TSpectrumExamParam& p, int pageNum
 }
 
 int TFormSpectrumScan::cellsScanned() const {
-    const int t = TypeId();
-    return t == 11 || t == 40 ? static_cast<int>(exam()->GetParam().SampleCells.size()) : 1;
+    return Capabilities().MultiCell() ? static_cast<int>(exam()->GetParam().SampleCells.size()) : 1;
 }
 
 bool TFormSpectrumScan::RepeatWaiting() const { return repeatTimer_->isActive(); }
@@ -51,9 +50,9 @@ bool TFormSpectrumScan::RepeatWaiting() const { return repeatTimer_->isActive();
 void TFormSpectrumScan::StartCommand() {
     if (StatusRefused()) return;
     TSpectrumExamParam p = exam()->GetParam();
-    const int typeId = TypeId();
+    const int typeId = Instrument().typeId();  // the cell dialog lays out the model's holder
     const int cellCount = ctx().instrument->Profile ? ctx().instrument->Profile->CellCount : 0;
-    if (typeId == 11) {
+    if (BaselinePerCell()) {
         std::vector<int> offered = ToInts(p.SampleCells);
         if (p.ResultType != dmEnergy) {
             if (!SpectrumSharedState().BaselineExists) {
@@ -77,7 +76,7 @@ void TFormSpectrumScan::StartCommand() {
             p.SampleCells = kept;
         }
         if (p.SampleCells.empty()) return;
-    } else if (typeId == 40) {
+    } else if (Capabilities().Cells == TCellScheme::ReferenceCopies) {
         {
             auto l = Tables().lock();
             referenceCells_.assign(Tables().SpecBaseCells.begin(), Tables().SpecBaseCells.end());
@@ -116,7 +115,7 @@ void TFormSpectrumScan::StopCommand() {
     const bool waiting = RepeatWaiting();
     if (!Busy() && !waiting) return;
     repeatTimer_->stop();
-    const bool inBaseline = TypeId() == 11 && exam()->GetParam().ResultType != dmEnergy && baseline_;
+    const bool inBaseline = BaselinePerCell() && exam()->GetParam().ResultType != dmEnergy && baseline_;
     if (inBaseline) {
         baseline_->Stop();
         baseline_.release();
@@ -310,13 +309,13 @@ void TFormSpectrumScan::nextScan() {
 // ----------------------------------------------------------------- Baseline
 
 void TFormSpectrumScan::BaselineCommand() {
-    if (TypeId() != 11) return;
+    if (!BaselinePerCell()) return;
     if (StatusRefused()) return;
     TSpectrumExamParam p = exam()->GetParam();
     if (p.ResultType == dmEnergy) return;
     std::vector<int> preset = ToInts(p.SampleCells);
     if (p.ResultType == dmReflect) preset = {4};
-    TFormCell dlg(TypeId(), ctx().instrument->Profile->CellCount, preset, this);
+    TFormCell dlg(Instrument().typeId(), ctx().instrument->Profile->CellCount, preset, this);
     if (RunDialog(dlg) != QDialog::Accepted) return;
     TSpectrumSharedState& shared = SpectrumSharedState();
     shared.BaselineWaveMin = p.WaveMin;
@@ -364,7 +363,7 @@ void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
         OpenPage();
         refillMemo();
         const TSpectrumSharedState& s = SpectrumSharedState();
-        if (TypeId() == 11 && p.ResultType != dmEnergy &&
+        if (BaselinePerCell() && p.ResultType != dmEnergy &&
             (p.WaveMin != s.BaselineWaveMin || p.WaveMax != s.BaselineWaveMax || p.Stepping != s.BaselineStepping ||
              (s.LastResultType >= 0 && p.ResultType != s.LastResultType))) {
             InformationBox(this, NoBaselineText() + " ");
@@ -387,7 +386,7 @@ void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
         openFresh();
         refillMemo();
     }
-    if (TypeId() != 11 && p.TestReferTimes != ref.TestReferTimes && p.TestReferTimes != 1) {
+    if (!BaselinePerCell() && p.TestReferTimes != ref.TestReferTimes && p.TestReferTimes != 1) {
         exam()->SetForceReference(true);
         emptyReferenceCells();
     }

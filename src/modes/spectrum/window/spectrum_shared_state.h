@@ -1,10 +1,10 @@
 #pragma once
 // State shared by every spectrum window of the program: whether a stored
-// baseline exists (TypeID 11) and the grid it was measured over, the data
-// mode of the last finished scan, and the channel colour list of the
-// overlay plot. The baseline points and its cell list (also the reference
-// cell list of TypeID 40) are the program-wide tables SpecBaseline and
-// SpecBaseCells.
+// baseline exists (models with a baseline per cell) and the grid it was
+// measured over, the data mode of the last finished scan, and the channel
+// colour list of the overlay plot. The baseline points and its cell list
+// (also the reference cell list of models that copy one reference for every
+// cell) are the program-wide tables SpecBaseline and SpecBaseCells.
 
 #include <QColor>
 #include <QStringList>
