@@ -1,5 +1,6 @@
 #include "modes/mode_settings.h"
 
+#include "instrument/cell_emn_settings.h"
 #include "modes/dnaprot/dnaprot_settings.h"
 #include "modes/kinetics/kinetics_settings.h"
 #include "modes/pesticide/pesticide_settings.h"
@@ -16,6 +17,8 @@ void RegisterModeSettings(TSysSettings& store) {
     RegisterQuantSettings(store);
     RegisterDNAProtSettings(store);
     RegisterPesticideSettings(store);
+    // Cell correction's section is written after the modes'.
+    RegisterCellEmnSettings(store);
 }
 
 }  // namespace absorbix

@@ -14,19 +14,6 @@ namespace {
 
 const std::string kBasic = "Basic";
 const std::string kSpectrum = "SpectrumParam";  // shared with the channel colours
-const std::string kCellEmn = "CellEmnParam";
-const char* const kHaveCellEmn = "HaveCellEmnParam";
-
-const Fields<TCellEmnParam>& CellEmnFields() {
-    using P = TCellEmnParam;
-    static const Fields<P> fields = {
-        Waves(&P::Waves),
-        Cells("SampleCellCount", "SampleCell", &P::Cells),
-        Bool("FCellEmnONOFF", &P::FCellEmnONOFF, false),
-    };
-    return fields;
-}
-
 }  // namespace
 
 TSysSettings::TSysSettings(const QString& programFolder) {
@@ -43,7 +30,7 @@ TSysSettings::TSysSettings(const QString& programFolder) {
 TSysSettings::~TSysSettings() = default;
 
 bool TSysSettings::RegisterSection(std::unique_ptr<TSettingsSection> section) {
-    if (!section || FindSection(section->Name()) || section->Name() == kCellEmn || section->Name() == kBasic)
+    if (!section || FindSection(section->Name()) || section->Name() == kBasic)
         return false;
     if (loaded_) {
         IniFile ini;
@@ -74,17 +61,12 @@ void TSysSettings::Load() {
 
 void TSysSettings::ReadAll(const IniFile& ini) {
     for (const auto& s : sections_) s->SetHave(ini.readBool(kBasic, s->HaveKey(), false));
-    HaveCellEmnParam = ini.readBool(kBasic, kHaveCellEmn, false);
     for (const auto& s : sections_) s->Read(ini);
-    cellEmn_ = TCellEmnParam{};
-    ReadFields(ini, kCellEmn, CellEmnFields(), cellEmn_);
 }
 
 void TSysSettings::WriteAll(IniFile& ini) const {
     for (const auto& s : sections_) ini.writeBool(kBasic, s->HaveKey(), s->Have());
-    ini.writeBool(kBasic, kHaveCellEmn, HaveCellEmnParam);
     for (const auto& s : sections_) s->Write(ini);
-    WriteFields(ini, kCellEmn, CellEmnFields(), cellEmn_);
 }
 
 bool TSysSettings::Save() {
@@ -112,19 +94,6 @@ bool TSysSettings::WriteChannelColors(const QStringList& colors) {
     const bool ok = ini.save(iniPath_);
     lastError_ = ok ? QString() : ini.errorText();
     return ok;
-}
-
-void TSysSettings::GetCellEmnParam(TCellEmnParam& p) const {
-    p.Waves = cellEmn_.Waves;
-    p.Cells = cellEmn_.Cells;
-    p.FCellEmnONOFF = cellEmn_.FCellEmnONOFF;
-}
-
-void TSysSettings::SetCellEmnParam(const TCellEmnParam& p) {
-    cellEmn_.Waves = p.Waves;
-    cellEmn_.Cells = p.Cells;
-    cellEmn_.FCellEmnONOFF = p.FCellEmnONOFF;
-    HaveCellEmnParam = true;
 }
 
 }  // namespace absorbix

@@ -1,17 +1,17 @@
 #pragma once
 // The settings store: the last-used parameter record of every mode (acidity
-// excepted), flags telling which of them were ever stored, the cell-correction
-// settings and the spectrum channel colours, all in Settings.ini of the
+// excepted) and of cell correction, flags telling which of them were ever
+// stored, and the spectrum channel colours, all in Settings.ini of the
 // program folder. It reads the whole file at start-up, hands out copies and
 // takes back changed records, and writes its sections again when asked. The
 // main window's own sections ([Instrument], [Settings], [PrintEdit],
 // [Language]) share the file; the store keeps them as they are.
 //
-// Each mode owns its section (its record and field table) and registers it
-// with the store (RegisterModeSettings in src/modes); the store itself keeps
-// [Basic] (the Have flags), [CellEmnParam] and the channel colours. The files
-// written keep the order of old: [Basic], the mode sections in the order of
-// registration, [CellEmnParam].
+// Each mode, and cell correction, owns its section (its record and field
+// table) and registers it with the store (RegisterModeSettings in
+// src/modes); the store itself keeps [Basic] (the Have flags) and the
+// channel colours. The files written keep the order of old: [Basic], then
+// the sections in the order of registration, [CellEmnParam] last.
 //
 // Two habits of the file format are kept on purpose, because existing files
 // rely on them (both live with their modes' tables):
@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "instrument/cell_emn_param.h"
 #include "records/settings_section.h"
 
 namespace absorbix {
@@ -53,7 +52,7 @@ public:
 
     // Reads every section; a missing file or key gives the defaults.
     void Load();
-    // Writes [Basic], the registered sections and [CellEmnParam], keeping
+    // Writes [Basic] and the registered sections, keeping
     // every other section of the file. A file that cannot be written keeps
     // its old content; the result tells whether the write succeeded.
     bool Save();
@@ -63,24 +62,16 @@ public:
     void ReadChannelColors(QStringList& colors) const;
     bool WriteChannelColors(const QStringList& colors);
 
-    // The cell-correction record travels as its two lists and the switch;
-    // the caller's RefPos is left alone.
-    void GetCellEmnParam(TCellEmnParam& p) const;
-    void SetCellEmnParam(const TCellEmnParam& p);
-
     const QString& ProgramFolder() const { return programFolder_; }
     const QString& TempFolder() const { return tempFolder_; }
     const QString& IniPath() const { return iniPath_; }
     const QString& LastError() const { return lastError_; }
-
-    bool HaveCellEmnParam = false;
 
 private:
     void ReadAll(const IniFile& ini);
     void WriteAll(IniFile& ini) const;
 
     std::vector<std::unique_ptr<TSettingsSection>> sections_;
-    TCellEmnParam cellEmn_;
     bool loaded_ = false;
     QString programFolder_;
     QString tempFolder_;

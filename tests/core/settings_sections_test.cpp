@@ -17,6 +17,7 @@
 #include "modes/quant/quant_settings.h"
 #include "modes/spectrum/spectrum_settings.h"
 #include "records/ini_file.h"
+#include "instrument/cell_emn_settings.h"
 #include "records/sys_settings.h"
 
 using namespace absorbix;
@@ -133,8 +134,8 @@ TEST_F(SettingsSectionsTest, FileWithEverySectionRoundTripsByteForByte) {
         DNAProtSettings(from).Set(DNAProtSettings(loaded).Get());
         PesticideSettings(from).Set(PesticideSettings(loaded).Get());
         TCellEmnParam ce;
-        loaded.GetCellEmnParam(ce);
-        from.SetCellEmnParam(ce);
+        CellEmnSettings(loaded).GetInto(ce);
+        CellEmnSettings(from).Set(ce);
         ASSERT_TRUE(from.WriteChannelColors(colors));
     }
     ASSERT_TRUE(from.Save());

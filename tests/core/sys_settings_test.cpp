@@ -15,6 +15,7 @@
 #include "modes/photometric/photometric_settings.h"
 #include "modes/quant/quant_settings.h"
 #include "modes/spectrum/spectrum_settings.h"
+#include "instrument/cell_emn_settings.h"
 #include "records/sys_settings.h"
 
 using namespace absorbix;
@@ -45,7 +46,7 @@ TEST_F(SysSettingsTest, FreshInstallationGivesFileDefaultsAndFirstSaveWritesComp
     EXPECT_EQ(s.IniPath(), ini());
     s.Load();
     for (bool have : {SpectrumSettings(s).Have(), KineticsSettings(s).Have(), PhotometricSettings(s).Have(), QuantSettings(s).Have(),
-                      DNAProtSettings(s).Have(), PesticideSettings(s).Have(), s.HaveCellEmnParam})
+                      DNAProtSettings(s).Have(), PesticideSettings(s).Have(), CellEmnSettings(s).Have()})
         EXPECT_FALSE(have);
 
     const TSpectrumExamParam sp = SpectrumSettings(s).Get();
@@ -84,7 +85,7 @@ TEST_F(SysSettingsTest, FreshInstallationGivesFileDefaultsAndFirstSaveWritesComp
     EXPECT_EQ(pe.Wavelength, 410);
     EXPECT_TRUE(pe.DoAverage);
     TCellEmnParam ce;
-    s.GetCellEmnParam(ce);
+    CellEmnSettings(s).GetInto(ce);
     EXPECT_TRUE(ce.Waves.empty());
     EXPECT_EQ(ce.Cells, std::vector<int32_t>{1});
     EXPECT_FALSE(ce.FCellEmnONOFF);
@@ -191,14 +192,14 @@ TEST_F(SysSettingsTest, EveryRecordReadsBackAsWritten) {
         QuantSettings(s).Set(qp);
         DNAProtSettings(s).Set(dp);
         PesticideSettings(s).Set(pe);
-        s.SetCellEmnParam(ce);
+        CellEmnSettings(s).Set(ce);
         ASSERT_TRUE(s.Save());
     }
     TSysSettings s(dir.path());
     RegisterModeSettings(s);
     s.Load();
     EXPECT_TRUE(SpectrumSettings(s).Have() && KineticsSettings(s).Have() && PhotometricSettings(s).Have() && QuantSettings(s).Have() &&
-                DNAProtSettings(s).Have() && PesticideSettings(s).Have() && s.HaveCellEmnParam);
+                DNAProtSettings(s).Have() && PesticideSettings(s).Have() && CellEmnSettings(s).Have());
     EXPECT_EQ(SpectrumSettings(s).Get(), sp);
     EXPECT_EQ(KineticsSettings(s).Get(), kp);
     EXPECT_EQ(PhotometricSettings(s).Get(), pp);
@@ -207,7 +208,7 @@ TEST_F(SysSettingsTest, EveryRecordReadsBackAsWritten) {
     EXPECT_EQ(PesticideSettings(s).Get(), pe);
     TCellEmnParam back;
     back.RefPos = 9;  // not part of what the store keeps
-    s.GetCellEmnParam(back);
+    CellEmnSettings(s).GetInto(back);
     EXPECT_EQ(back.Waves, ce.Waves);
     EXPECT_EQ(back.Cells, ce.Cells);
     EXPECT_TRUE(back.FCellEmnONOFF);
@@ -264,7 +265,7 @@ TEST_F(SysSettingsTest, OtherSectionsSurviveAndCorrectionSwitchEndsOffAfterShutD
     s.Load();
     TCellEmnParam ce;
     ce.FCellEmnONOFF = true;
-    s.SetCellEmnParam(ce);
+    CellEmnSettings(s).Set(ce);
     ASSERT_TRUE(s.Save());
     // What the main window does after the store's save at shut-down.
     IniFile main;
@@ -282,9 +283,9 @@ TEST_F(SysSettingsTest, OtherSectionsSurviveAndCorrectionSwitchEndsOffAfterShutD
     RegisterModeSettings(next);
     next.Load();
     TCellEmnParam back;
-    next.GetCellEmnParam(back);
+    CellEmnSettings(next).GetInto(back);
     EXPECT_FALSE(back.FCellEmnONOFF);
-    EXPECT_TRUE(next.HaveCellEmnParam);
+    EXPECT_TRUE(CellEmnSettings(next).Have());
 }
 
 TEST_F(SysSettingsTest, ChannelColours) {

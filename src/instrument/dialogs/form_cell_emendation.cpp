@@ -16,6 +16,7 @@
 #include "instrument/cell_emendation_exam.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
+#include "instrument/cell_emn_settings.h"
 #include "records/sys_settings.h"
 #include "kit/dialogs/dialog_buttons.h"
 #include "kit/dialogs/instrument_ready.h"
@@ -39,7 +40,7 @@ TFormCellEmendation::TFormCellEmendation(Workstation* ws, TSysSettings* settings
     setObjectName(QStringLiteral("FormCellEmendation"));
     setWindowTitle(QStringLiteral("Cell Emendation"));
     prompts_ = new PromptHandler(this, PromptHandler::Options{false});
-    if (settings_ && settings_->HaveCellEmnParam) settings_->GetCellEmnParam(param_);
+    if (settings_ && CellEmnSettings(*settings_).Have()) CellEmnSettings(*settings_).GetInto(param_);
 
     auto* layout = new QVBoxLayout(this);
     auto* mode = new QGroupBox(QStringLiteral("Cell Emendation Mode"), this);
@@ -200,7 +201,7 @@ void TFormCellEmendation::clearClicked() {
 void TFormCellEmendation::saveParam(bool on) {
     param_.FCellEmnONOFF = on;
     if (settings_) {
-        settings_->SetCellEmnParam(param_);
+        CellEmnSettings(*settings_).Set(param_);
         settings_->Save();
     }
 }
