@@ -19,6 +19,8 @@
 #include <qcustomplot.h>
 
 #include "modes/spectrum/window/form_spectrum_scan.h"
+#include "modes/spectrum/spectrum_record_file.h"
+#include "records/exam_data.h"
 #include "kit/measurement_plot.h"
 #include "kit/message_box.h"
 
@@ -45,12 +47,27 @@ ModeWindowContext Context() {
     return ctx;
 }
 
+double Value(int i) { return std::sin(i * 0.01) + 1.5; }
+
 ExamMessage Point(int i) {
     ExamMessage m;
     m.id = WM_EXAM_POINT;
     m.wParam = 1900 + i;  // 190.0 nm on, 0.1 nm apart
-    m.lParam = static_cast<int64_t>(std::sin(i * 0.01) * 100000.0 + 150000.0);
+    m.lParam = static_cast<int64_t>(Value(i) * 100000.0);
+    m.value = Value(i);
+    m.index = i;
     return m;
+}
+
+// The run's data as a scan leaves it: the window takes each point from there.
+void FillRunPoints(TFormSpectrumScan& w) {
+    TExamData& data = *w.Exam().Data;
+    auto l = data.lock();
+    data.Points.resize(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        data.Points[size_t(i)].X = static_cast<int16_t>(1900 + i);
+        data.Points[size_t(i)].Ratio = static_cast<float>(std::pow(10.0, -Value(i)));
+    }
 }
 
 void Record(benchmark::State& state, const char* name, double seconds) {
@@ -64,6 +81,7 @@ void BM_WindowPoints(benchmark::State& state) {
         w.resize(1000, 700);
         w.show();
         w.OpenPage();
+        FillRunPoints(w);
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
@@ -93,7 +111,7 @@ void BM_BarePlotPoints(benchmark::State& state) {
         t.start();
         for (int i = 0; i < kPoints; ++i) {
             const ExamMessage m = Point(i);
-            g->addData(m.wParam / 10.0, m.lParam / 100000.0);
+            g->addData(m.wParam / 10.0, m.value);
             plot.replot(QCustomPlot::rpQueuedReplot);
             if (i % 100 == 99) QApplication::processEvents();
         }
@@ -108,19 +126,20 @@ QString StdFile() {
     static QString name;
     if (!name.isEmpty()) return name;
     name = dir.filePath("bench.std");
-    TFormSpectrumScan w(Context());
-    TSpectrumExamParam p = w.Exam().GetParam();
+    TSpectrumRecord record;
+    TSpectrumExamParam& p = record.Param;
     p.WaveMin = 1900;
     p.WaveMax = 1900 + kPoints - 1;
     p.Stepping = 1;
-    TExamPointList points(kPoints);
+    record.Points.resize(kPoints);
     for (int i = 0; i < kPoints; ++i) {
-        points[i].X = static_cast<int16_t>(1900 + i);
-        points[i].Reference = 1000;
-        points[i].Sample = 500;
-        points[i].Ratio = static_cast<float>(std::pow(10.0, -(1.5 + std::sin(i * 0.01))));
+        TExamPoint& point = record.Points[size_t(i)];
+        point.X = static_cast<int16_t>(1900 + i);
+        point.Reference = 1000;
+        point.Sample = 500;
+        point.Ratio = static_cast<float>(std::pow(10.0, -Value(i)));
     }
-    w.Exam().SaveToFile(name, p, points);
+    SaveSpectrumRecord(name, record);
     return name;
 }
 
