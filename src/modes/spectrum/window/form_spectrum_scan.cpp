@@ -15,6 +15,7 @@
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
 #include "kit/page_set.h"
+#include "kit/plot_menu.h"
 #include "kit/prompt_handler.h"
 #include "modes/spectrum/spectrum_settings.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
@@ -22,7 +23,6 @@
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
 #include "records/sys_settings.h"
-#include "kit/dialogs/form_custom_plot_axis.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
 #include "kit/results_grid.h"
@@ -76,11 +76,6 @@ void TFormSpectrumScan::buildUi() {
     overlayPlot_->setXAxis(prof.WaveMin, prof.WaveMax - prof.WaveMin, QStringLiteral("Wavelength"));
     overlayPlot_->setYAxis(0, 4, QString());
     graphPages_->addTab(overlayPlot_, QStringLiteral("Data"));
-    connect(overlayPlot_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (!overlayMenuEnabled_) return;
-        UpdatePlotMenu();
-        plotMenu_->popup(overlayPlot_->mapToGlobal(pos));
-    });
 
     auto* lower = new QSplitter(Qt::Horizontal, split);
     tablePages_ = new QTabWidget(lower);
@@ -120,12 +115,7 @@ QToolBar* TFormSpectrumScan::buildToolBar() {
     addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
     addAction(bar, "actPeakPicking", QStringLiteral("Peak Picking"), [this] { PeakPickingCommand(); });
     addAction(bar, "actConversion", QStringLiteral("Spectrum Conversion"), [this] { ConversionCommand(); });
-    addAction(bar, "actCursor", QStringLiteral("Cursor"), [this] {
-        if (TMeasurementPlot* p = SelectedPlot()) {
-            p->setCursorVisible(!p->cursorVisible());
-            p->setFocus();
-        }
-    });
+    addAction(bar, "actCursor", QStringLiteral("Cursor"), [this] { plotMenu_->toggleCursor(); });
     addDataMenu(bar);
     addReportMenu(bar);
     QAction* base = addAction(bar, "actBaseline", QStringLiteral("Baseline"), [this] { BaselineCommand(); });
@@ -135,51 +125,38 @@ QToolBar* TFormSpectrumScan::buildToolBar() {
 }
 
 void TFormSpectrumScan::buildPlotMenu() {
-    plotMenu_ = new QMenu(this);
-    auto item = [&](const char* name, const QString& text, auto fn) {
-        QAction* a = plotMenu_->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    item("actZoomIn", QStringLiteral("Zoom In"), [this] { if (auto* p = SelectedPlot()) p->zoomIn(); });
-    item("actZoomOut", QStringLiteral("Zoom Out"), [this] { if (auto* p = SelectedPlot()) p->zoomOut(); });
-    QAction* select = item("actSelect", QStringLiteral("Select"), [this](bool on) {
+    PlotMenu::Hooks hooks;
+    hooks.shown = [this] { return SelectedPlot(); };
+    hooks.all = [this] {
+        std::vector<TMeasurementPlot*> plots;
         for (int i = 0; i < graphPages_->count(); ++i)
-            if (auto* p = qobject_cast<TMeasurementPlot*>(graphPages_->widget(i))) p->setSelectMode(on);
-    });
-    select->setCheckable(true);
-    item("actAutosize", QStringLiteral("Autosize"), [this] { if (auto* p = SelectedPlot()) p->autosize(); });
-    item("actReset", QStringLiteral("Reset"), [this] {
+            if (auto* p = qobject_cast<TMeasurementPlot*>(graphPages_->widget(i))) plots.push_back(p);
+        return plots;
+    };
+    hooks.reset = [this] {
         if (TSpectrumPage* page = Current(); page && !OverlaySelected()) {
             if (page->Complete) page->ResetAxes();
             else page->SetAxesFrom(exam()->GetParam());
         }
-    });
-    item("actCustom", QStringLiteral("Custom..."), [this] {
-        TMeasurementPlot* p = SelectedPlot();
-        if (!p) return;
-        const auto& prof = *ctx().instrument->Profile;
-        TFormCustomPlotAxis dlg(false, prof.WaveMin, prof.WaveMax, this);
-        dlg.setRanges({p->xAxis->range().lower, p->xAxis->range().upper, p->yAxis->range().lower,
-                       p->yAxis->range().upper});
-        if (RunDialog(dlg) != QDialog::Accepted) return;
-        const AxisRanges r = dlg.ranges();
-        p->setXAxis(r.xFrom, r.xTo - r.xFrom, p->xAxis->label());
-        p->setYAxis(r.yFrom, r.yTo - r.yFrom, p->yAxis->label());
-    });
-    item("actChannelColor", QStringLiteral("Channel Color"), &TFormSpectrumScan::ChannelColorCommand);
-    QAction* overlay = item("actOverlay", QStringLiteral("Overlay"), &TFormSpectrumScan::OverlayCommand);
-    overlay->setCheckable(true);
-    item("actCopyPlot", QStringLiteral("Copy to clipboard"), [this] {
-        if (auto* p = SelectedPlot()) p->copyToClipboard();
-    });
-    item("actSaveImage", QStringLiteral("Save as image format"), [this] {
-        TMeasurementPlot* p = SelectedPlot();
-        if (!p) return;
-        const QString name = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                          QStringLiteral("PNG image (*.png);;Bitmap (*.bmp);;JPEG image (*.jpg)"));
-        if (!name.isEmpty() && !p->image().save(name)) ErrorBox(this, QStringLiteral("Cannot write %1.").arg(name));
+    };
+    hooks.xLimits = [this](double& xMin, double& xMax) {
+        xMin = ctx().instrument->Profile->WaveMin;
+        xMax = ctx().instrument->Profile->WaveMax;
+    };
+    hooks.modeItems = [this](QMenu* menu) {
+        QAction* colors = menu->addAction(QStringLiteral("Channel Color"));
+        colors->setObjectName(QStringLiteral("actChannelColor"));
+        connect(colors, &QAction::triggered, this, &TFormSpectrumScan::ChannelColorCommand);
+        QAction* overlay = menu->addAction(QStringLiteral("Overlay"));
+        overlay->setObjectName(QStringLiteral("actOverlay"));
+        overlay->setCheckable(true);
+        connect(overlay, &QAction::triggered, this, &TFormSpectrumScan::OverlayCommand);
+    };
+    hooks.beforeShow = [this] { UpdatePlotMenu(); };
+    plotMenu_ = new PlotMenu(this, std::move(hooks));
+    // The overlay keeps its menu closed while a scan draws into it.
+    connect(overlayPlot_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (overlayMenuEnabled_) plotMenu_->popup(overlayPlot_, pos);
     });
 }
 
@@ -214,10 +191,7 @@ TSpectrumPage* TFormSpectrumScan::OpenPage() {
     table->setObjectName(QStringLiteral("gridPage%1").arg(index));
     auto* page = new TSpectrumPage(plot, table, caption, this);
     page->SetAxesFrom(exam()->GetParam());
-    connect(plot, &QWidget::customContextMenuRequested, this, [this, plot](const QPoint& pos) {
-        UpdatePlotMenu();
-        plotMenu_->popup(plot->mapToGlobal(pos));
-    });
+    plotMenu_->attach(plot);
     QMenu* menu = table->contextMenu();
     menu->addSeparator();
     auto add = [&](const QString& text, auto fn) {

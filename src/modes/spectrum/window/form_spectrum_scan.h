@@ -32,6 +32,7 @@ class QToolBar;
 namespace absorbix {
 
 class PageSet;
+class PlotMenu;
 class ResultsGrid;
 class TReport;
 class TMeasurementPlot;
@@ -99,7 +100,6 @@ public:
     ResultsGrid* PeakTable() const { return peakTable_; }
     // The plot of the selected graphic page (the overlay plot for "Data").
     TMeasurementPlot* SelectedPlot() const;
-    QMenu* PlotMenu() const { return plotMenu_; }
     void UpdatePlotMenu();
 
     // ---- state ----
@@ -166,7 +166,7 @@ private:
     TMeasurementPlot* overlayPlot_ = nullptr;
     ResultsGrid* peakTable_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
-    QMenu* plotMenu_ = nullptr;
+    PlotMenu* plotMenu_ = nullptr;
     QTimer* repeatTimer_ = nullptr;
 };
 
