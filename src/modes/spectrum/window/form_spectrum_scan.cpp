@@ -17,6 +17,7 @@
 #include "kit/page_set.h"
 #include "kit/plot_menu.h"
 #include "kit/prompt_handler.h"
+#include "kit/series_timer.h"
 #include "modes/spectrum/spectrum_settings.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
 #include "kit/measurement_plot.h"
@@ -35,9 +36,8 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& context, QWidget* 
     if (ctx().settings && SpectrumSettings(*ctx().settings).Have()) exam()->SetParam(SpectrumSettings(*ctx().settings).Get());
     if (ctx().settings) SpectrumSharedState().LoadChannelColors(*ctx().settings);
 
-    repeatTimer_ = new QTimer(this);
-    repeatTimer_->setSingleShot(true);
-    connect(repeatTimer_, &QTimer::timeout, this, &TFormSpectrumScan::nextScan);
+    series_ = new SeriesTimer(this);
+    connect(series_, &SeriesTimer::nextScan, this, &TFormSpectrumScan::nextScan);
 
     buildUi();
     if (Capabilities().Cells == TCellScheme::ReferenceCopies) {
@@ -51,7 +51,7 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& context, QWidget* 
 }
 
 TFormSpectrumScan::~TFormSpectrumScan() {
-    repeatTimer_->stop();
+    series_->stop();
     ReleaseRuns();
 }
 
@@ -247,7 +247,7 @@ void TFormSpectrumScan::saveSettings() {
 bool TFormSpectrumScan::RunActive() const { return exam()->ExamState == esRunning || RepeatWaiting(); }
 
 void TFormSpectrumScan::StopForClose() {
-    repeatTimer_->stop();
+    series_->stop();
     exam()->Stop();
 }
 

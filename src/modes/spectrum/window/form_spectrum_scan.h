@@ -21,7 +21,6 @@
 #include "kit/run_owner.h"
 #include "modes/spectrum/spectrum_exam.h"
 #include "modes/spectrum/window/spectrum_page.h"
-#include "records/repeat_series.h"
 
 class QMenu;
 class QPlainTextEdit;
@@ -33,6 +32,7 @@ namespace absorbix {
 
 class PageSet;
 class PlotMenu;
+class SeriesTimer;
 class ResultsGrid;
 class TReport;
 class TMeasurementPlot;
@@ -107,7 +107,7 @@ public:
     bool BaselinePerCell() const { return Capabilities().Cells == TCellScheme::BaselinePerCell; }
     QString MemoText() const;
     // The number of the scan a series is at: the next one once a scan ended.
-    int ScanCounter() const { return series_.Number(); }
+    int ScanCounter() const;
     bool RepeatWaiting() const;
     // The file name of the automatic save for page number `pageNumber`
     // (from 1): SpecFileName, or SpecFileName less its last four characters
@@ -155,7 +155,7 @@ private:
     RunOwner baseline_;
     PageSet* pageSet_ = nullptr;
     std::vector<TSpectrumPage*> pages_;
-    TRepeatSeries series_;
+    SeriesTimer* series_ = nullptr;
     std::vector<int32_t> referenceCells_;
     bool overlayMenuEnabled_ = true;
     bool unsaved_ = false;
@@ -167,7 +167,6 @@ private:
     ResultsGrid* peakTable_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     PlotMenu* plotMenu_ = nullptr;
-    QTimer* repeatTimer_ = nullptr;
 };
 
 }  // namespace absorbix

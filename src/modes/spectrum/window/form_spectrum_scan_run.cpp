@@ -12,7 +12,9 @@
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
+#include "kit/series_timer.h"
 #include "records/repeat_series.h"
+#include "kit/series_timer.h"
 #include "records/repeat_series.h"
 #include "records/sys_settings.h"
 #include "kit/language_file.h"
@@ -43,7 +45,9 @@ int TFormSpectrumScan::cellsScanned() const {
     return Capabilities().MultiCell() ? static_cast<int>(exam()->GetParam().SampleCells.size()) : 1;
 }
 
-bool TFormSpectrumScan::RepeatWaiting() const { return repeatTimer_->isActive(); }
+bool TFormSpectrumScan::RepeatWaiting() const { return series_->waiting(); }
+
+int TFormSpectrumScan::ScanCounter() const { return series_->series().Number(); }
 
 // ------------------------------------------------------------------- Start
 
@@ -100,7 +104,7 @@ void TFormSpectrumScan::StartCommand() {
     SelectPage(PageCount() - 1);
     Current()->Record.Param = p;
     if (p.Overlay) AddOverlayChannel(Current()->Caption());
-    series_ = TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned());
+    series_->begin(TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned()));
     overlayMenuEnabled_ = false;
     unsaved_ = false;
     if (!run_.startOrRestart()) {
@@ -114,7 +118,7 @@ void TFormSpectrumScan::StartCommand() {
 void TFormSpectrumScan::StopCommand() {
     const bool waiting = RepeatWaiting();
     if (!Busy() && !waiting) return;
-    repeatTimer_->stop();
+    series_->stop();
     const bool inBaseline = BaselinePerCell() && exam()->GetParam().ResultType != dmEnergy && baseline_;
     if (inBaseline) {
         baseline_->Stop();
@@ -147,7 +151,7 @@ void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
         case WM_ZEROING_DONE: onZeroingDone(false); break;
         case WM_EXAM_DONE: onExamDone(); break;
         case WM_EXAM_LINK_LOST:
-            repeatTimer_->stop();
+            series_->stop();
             overlayMenuEnabled_ = true;
             exam()->SetForceReference(true);
             Prompts().linkLost(m);
@@ -269,7 +273,7 @@ bool TFormSpectrumScan::autoSave() {
     TSpectrumPage* page = Current();
     if (!page) return false;
     // Pages are numbered in the names, so every cell of every scan has its own.
-    const QString name = TRepeatSeries::FileName(p.SpecFileName, CurrentPage() + 1, series_.IsSeries(), eftSpectrum);
+    const QString name = TRepeatSeries::FileName(p.SpecFileName, CurrentPage() + 1, series_->series().IsSeries(), eftSpectrum);
     return writePage(*page, name);
 }
 
@@ -280,16 +284,13 @@ void TFormSpectrumScan::repeatOrFinish() {
         return;
     }
     exam()->SetRunOption(0);
-    const bool more = series_.HasNext();
-    series_.Advance();
-    if (!more) {
+    if (!series_->scanEnded()) {
         InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
         return;
     }
     // The series holds the instrument during the wait.
     Instrument().setStatus(isBusy);
     overlayMenuEnabled_ = false;
-    repeatTimer_->start(series_.IntervalSeconds() * 1000);
 }
 
 void TFormSpectrumScan::nextScan() {
