@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -146,26 +145,45 @@ void TMeasurementWindow::ReportSettingsCommand() {
 
 // -------------------------------------------------------------------- close
 
-bool TMeasurementWindow::askYesNo(const QString& text) {
-    if (MessageBoxRecording()) {
-        WarningBox(this, text);
-        return true;
-    }
-    return QMessageBox::question(this, UiText(QStringLiteral("M17"), QStringLiteral("Ask")), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool TMeasurementWindow::holdWhileAsking(const ExamMessage& m, std::function<void(const ExamMessage&)> handler) {
+    if (!asking_) return false;
+    held_.push_back({m, std::move(handler)});
+    return true;
+}
+
+void TMeasurementWindow::replayHeld(bool pointsOnly) {
+    std::vector<HeldMessage> held;
+    held.swap(held_);
+    for (const HeldMessage& h : held)
+        if (!pointsOnly || h.message.id == WM_EXAM_POINT) h.handler(h.message);
 }
 
 void TMeasurementWindow::closeEvent(QCloseEvent* event) {
     if (RunActive()) {
-        if (!askYesNo(UiText2(QStringLiteral("The instrument is running or low energy,Please restart the instrument "
-                                             "and software ,Exit or not?"),
-                              QStringLiteral("仪器正在运行或能量过低，请重新启动仪器和软件，是否退出?")))) {
+        asking_ = true;
+        const Answer a = AskQuestion(
+            this, QString(),
+            UiText2(QStringLiteral("The instrument is running or low energy,Please restart the instrument and "
+                                   "software ,Exit or not?"),
+                    QStringLiteral("仪器正在运行或能量过低，请重新启动仪器和软件，是否退出?")),
+            {Answer::Yes, Answer::No}, Answer::Yes);
+        asking_ = false;
+        if (a != Answer::Yes) {
+            replayHeld(false);
             event->ignore();
             return;
         }
         StopForClose();
-    } else if (HasUnsavedData() && !MessageBoxRecording()) {
-        if (askYesNo(UiText(QStringLiteral("M18"), QStringLiteral("Save the current data?")))) {
+        // What was measured while the question was open stays on its page.
+        replayHeld(true);
+    }
+    const QStringList unsaved = UnsavedPages();
+    if (!unsaved.isEmpty()) {
+        const QString text = UiText(QStringLiteral("M18"), QStringLiteral("Save the current data?")) + "\n\n" +
+                             unsaved.join(QLatin1Char('\n'));
+        const Answer a = AskQuestion(this, QString(), text, {Answer::Save, Answer::Discard, Answer::Cancel},
+                                     Answer::Discard);
+        if (a == Answer::Cancel || (a == Answer::Save && !SaveUnsavedPages())) {
             event->ignore();
             return;
         }

@@ -9,12 +9,16 @@
 //  - the status line;
 //  - the prompt handler of its runs;
 //  - the close rules: a running run or series is stopped only after the
-//    user agrees; unsaved data is asked about;
+//    user agrees, and while that question is open the run's messages wait
+//    (nothing pops up over it); pages not saved are listed with Save,
+//    Discard and Cancel;
 //  - the one dialog hook (RunDialog) that tests replace to answer dialogs.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "instrument/exam_messages.h"
 #include "instrument/model_capabilities.h"
@@ -100,18 +104,33 @@ protected:
     virtual bool RunActive() const = 0;
     // Stops what RunActive reports, before the window closes.
     virtual void StopForClose() = 0;
-    virtual bool HasUnsavedData() const { return false; }
+    // The captions of the pages that hold data not saved to a file.
+    virtual QStringList UnsavedPages() const { return {}; }
+    // Saves those pages, each through the save dialog; false when the user
+    // cancelled one (the window then stays open).
+    virtual bool SaveUnsavedPages() { return true; }
     // Ends the window's runs; called once the close is agreed.
     virtual void ReleaseRuns() = 0;
     void closeEvent(QCloseEvent* event) override;
 
+    // A run's message handler starts with this: while the close question is
+    // open the message waits and `handler` gets it after the answer (points
+    // only, once the user chose to close). True when the message waits.
+    bool holdWhileAsking(const ExamMessage& m, std::function<void(const ExamMessage&)> handler);
+
 private:
-    bool askYesNo(const QString& text);
+    struct HeldMessage {
+        ExamMessage message;
+        std::function<void(const ExamMessage&)> handler;
+    };
+    void replayHeld(bool pointsOnly);
 
     ModeWindowContext ctx_;
     TModelCapabilities capabilities_;
     QLabel* status_ = nullptr;
     PromptHandler* prompts_ = nullptr;
+    bool asking_ = false;
+    std::vector<HeldMessage> held_;
 };
 
 }  // namespace absorbix

@@ -12,6 +12,7 @@ namespace {
 struct Recorder {
     bool on = false;
     std::vector<RecordedMessage> messages;
+    std::function<Answer(const QString&)> answerer;
 };
 
 Recorder& TheRecorder() {
@@ -27,6 +28,8 @@ QString Title(MessageKind kind) {
         return UiText2(QStringLiteral("Warning"), QStringLiteral("警告"));
     case MessageKind::Error:
         return UiText2(QStringLiteral("Error"), QStringLiteral("错误"));
+    case MessageKind::Question:
+        return UiText(QStringLiteral("M17"), QStringLiteral("Ask"));
     }
     return {};
 }
@@ -45,6 +48,45 @@ void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) {
     QMessageBox box(icon, Title(kind), text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(UiText2(QStringLiteral("OK"), QStringLiteral("确定")));
     box.exec();
+}
+
+Answer AskQuestion(QWidget* parent, const QString& title, const QString& text, const std::vector<Answer>& choices,
+                   Answer unattended) {
+    Recorder& r = TheRecorder();
+    if (r.on) {
+        r.messages.push_back({MessageKind::Question, text});
+        return r.answerer ? r.answerer(text) : unattended;
+    }
+    QMessageBox box(QMessageBox::Question, title.isEmpty() ? Title(MessageKind::Question) : title, text,
+                    QMessageBox::NoButton, parent);
+    struct Choice {
+        Answer answer;
+        QMessageBox::StandardButton button;
+        const char* english;
+        const char* translated;
+    };
+    static const Choice kChoices[] = {
+        {Answer::Yes, QMessageBox::Yes, "Yes", "是"},
+        {Answer::No, QMessageBox::No, "No", "否"},
+        {Answer::Save, QMessageBox::Save, "Save", "保存"},
+        {Answer::Discard, QMessageBox::Discard, "Discard", "不保存"},
+        {Answer::Cancel, QMessageBox::Cancel, "Cancel", "取消"},
+    };
+    for (Answer a : choices)
+        for (const Choice& c : kChoices)
+            if (c.answer == a) {
+                box.addButton(c.button);
+                box.button(c.button)->setText(
+                    UiText2(QString::fromLatin1(c.english), QString::fromUtf8(c.translated)));
+            }
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const Choice& c : kChoices)
+        if (c.button == clicked) return c.answer;
+    return choices.empty() ? unattended : choices.back();
+}
+
+void SetQuestionAnswerer(std::function<Answer(const QString& text)> answerer) {
+    TheRecorder().answerer = std::move(answerer);
 }
 
 void InformationBox(QWidget* parent, const QString& text) { ShowMessage(parent, MessageKind::Information, text); }

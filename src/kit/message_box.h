@@ -4,13 +4,14 @@
 // then not shown, each is recorded and answers OK at once.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QWidget;
 
 namespace absorbix {
 
-enum class MessageKind { Information, Warning, Error };
+enum class MessageKind { Information, Warning, Error, Question };
 
 struct RecordedMessage {
     MessageKind kind = MessageKind::Information;
@@ -21,6 +22,14 @@ void InformationBox(QWidget* parent, const QString& text);
 void WarningBox(QWidget* parent, const QString& text);
 void ErrorBox(QWidget* parent, const QString& text);
 void ShowMessage(QWidget* parent, MessageKind kind, const QString& text);
+
+// A question with the given choices (Yes and No, or Save, Discard and
+// Cancel). In recording mode it is recorded and answered by the answerer a
+// test set, else with `unattended`.
+enum class Answer { Yes, No, Save, Discard, Cancel };
+Answer AskQuestion(QWidget* parent, const QString& title, const QString& text, const std::vector<Answer>& choices,
+                   Answer unattended);
+void SetQuestionAnswerer(std::function<Answer(const QString& text)> answerer);
 
 // Recording mode (tests): on = boxes are recorded, not shown.
 void SetMessageBoxRecording(bool on);

@@ -24,6 +24,8 @@
 #include "instrument/instrument_tables.h"
 #include "instrument/qt_exam_owner.h"
 #include "instrument/workstation.h"
+#include "modes/spectrum/spectrum_record_file.h"
+#include "modes/spectrum/window/form_spectrum_conversion.h"
 #include "modes/spectrum/window/form_spectrum_param.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "kit/measurement_plot.h"
@@ -31,6 +33,7 @@
 #include "records/ini_file.h"
 #include "records/print_param.h"
 #include "records/sys_settings.h"
+#include "kit/file_chooser.h"
 #include "kit/message_box.h"
 #include "kit/results_grid.h"
 
@@ -391,6 +394,146 @@ TEST(SpectrumWindowNames, AutoSaveNamesOfASeries) {
     EXPECT_EQ(TFormSpectrumScan::AutoSaveName(p, 2, false), "/d/run.std");
     p.SpecFileName = "/d/run.txt";
     EXPECT_EQ(TFormSpectrumScan::AutoSaveName(p, 1, false), "/d/run.std");
+}
+
+// Pages not saved are asked about by name when the window closes; saving,
+// automatic saves and loaded files leave nothing to ask.
+TEST_F(SpectrumWindowTest, ClosingListsUnsavedPagesAndOffersSaveDiscardCancel) {
+    const struct Case {
+        const char* name;
+        int saveMode;        // of the scan
+        bool savedByHand;    // the page saved before closing
+        Answer answer;       // to the question, when one is asked
+        bool chooserCancels; // the save dialog is cancelled
+        bool asked;
+        bool closes;
+        bool fileWritten;
+    } cases[] = {
+        {"automatic save", 0, false, Answer::Discard, false, false, true, false},
+        {"saved by hand", 2, true, Answer::Discard, false, false, true, false},
+        {"discard", 2, false, Answer::Discard, false, true, true, false},
+        {"cancel", 2, false, Answer::Cancel, false, true, false, false},
+        {"save", 2, false, Answer::Save, false, true, true, true},
+        {"save, dialog cancelled", 2, false, Answer::Save, true, true, false, false},
+    };
+    Open(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_ = MakeWindow();
+        ClearRecordedMessages();
+        TSpectrumExamParam p = SmallScan();
+        p.SaveMode = static_cast<uint8_t>(c.saveMode);
+        p.SpecFileName = tmp_.filePath(QStringLiteral("auto_%1.std").arg(c.saveMode));
+        window_->ApplyParam(p);
+        window_->StartCommand();
+        ASSERT_TRUE(WaitComplete());
+        const QString byHand = tmp_.filePath(QStringLiteral("hand.std"));
+        if (c.savedByHand) ASSERT_TRUE(window_->SavePageTo(byHand));
+        const QString chosen = tmp_.filePath(QStringLiteral("chosen.std"));
+        QFile::remove(chosen);
+        QString question;
+        SetQuestionAnswerer([&](const QString& text) {
+            question = text;
+            return c.answer;
+        });
+        SetFileChooser([&](FileChoice, const QString&, const QString&) { return c.chooserCancels ? QString() : chosen; });
+        const QString caption = window_->Page(0)->Caption();
+        const bool closed = window_->close();
+        SetQuestionAnswerer({});
+        SetFileChooser({});
+        EXPECT_EQ(!question.isEmpty(), c.asked);
+        if (c.asked) {
+            EXPECT_TRUE(question.startsWith("Save the current data?"));
+            EXPECT_TRUE(question.split(QLatin1Char('\n')).contains(caption));
+        }
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(QFileInfo::exists(chosen), c.fileWritten);
+        if (c.fileWritten) {
+            const TSpectrumRecord back = LoadSpectrumRecord(chosen);
+            EXPECT_EQ(back.Points, window_->Page(0)->Record.Points);
+        }
+    }
+}
+
+TEST_F(SpectrumWindowTest, DerivedPagesAreUnsavedAndLoadedPagesAreNot) {
+    Open(10);
+    TSpectrumExamParam p = SmallScan();
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    const QString file = tmp_.filePath(QStringLiteral("one.std"));
+    ASSERT_TRUE(window_->SavePageTo(file));
+    window_ = MakeWindow();
+    ASSERT_TRUE(window_->LoadFile(file));
+    QStringList asked;
+    SetQuestionAnswerer([&](const QString& text) {
+        asked << text;
+        return Answer::Cancel;
+    });
+    EXPECT_TRUE(window_->close());  // a loaded page has its file
+    EXPECT_TRUE(asked.isEmpty());
+    window_ = MakeWindow();
+    ASSERT_TRUE(window_->LoadFile(file));
+    TFormSpectrumScan::SetDialogRunner([](QDialog& d) {
+        if (auto* conversion = qobject_cast<TFormSpectrumConversion*>(&d)) conversion->setKind(TConversionKind::Log);
+        return int(QDialog::Accepted);
+    });
+    window_->ConversionCommand();
+    ASSERT_EQ(window_->PageCount(), 2);
+    EXPECT_FALSE(window_->close());
+    SetQuestionAnswerer({});
+    ASSERT_EQ(asked.size(), 1);
+    const QStringList lines = asked[0].split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(window_->Page(1)->Caption()));
+    EXPECT_FALSE(lines.contains(window_->Page(0)->Caption()));
+}
+
+// The question asked when the window closes during a scan holds the run's
+// messages: nothing is shown over it, and "exit" stops the run with the
+// points measured so far kept on their page.
+TEST_F(SpectrumWindowTest, ClosingDuringAScanAsksFirstAndStopsTheRunOnExit) {
+    Open(10, QStringLiteral("sim:timing=wire"));
+    TSpectrumExamParam p = SmallScan();
+    p.WaveMax = 4400;  // 41 points: a second or so in wire timing
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    ASSERT_TRUE(WaitFor([&] { return window_->Page(0)->RowCount() >= 3; }));
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "exit" : "stay");
+        std::vector<RecordedMessage> duringQuestion;
+        int questions = 0;
+        SetQuestionAnswerer([&](const QString& text) {
+            ++questions;
+            if (questions > 1) return Answer::Discard;  // the unsaved page, after the exit
+            const size_t before = RecordedMessages().size();
+            // The user takes time to answer while the scan goes on (and, when
+            // staying, ends).
+            test::Pump(exit ? 300 : 3000);
+            duringQuestion.assign(RecordedMessages().begin() + before, RecordedMessages().end());
+            EXPECT_TRUE(text.contains("Exit or not?"));
+            return exit ? Answer::Yes : Answer::No;
+        });
+        const bool closed = window_->close();
+        SetQuestionAnswerer({});
+        EXPECT_TRUE(duringQuestion.empty());
+        EXPECT_EQ(closed, exit);
+        if (!exit) {
+            // Staying: what waited is handled now; the scan ended meanwhile.
+            ASSERT_TRUE(WaitComplete());
+            EXPECT_EQ(window_->Page(0)->Record.Points.size(), 41u);
+            // Start a new scan to close during.
+            window_->StartCommand();
+            ASSERT_TRUE(WaitFor([&] { return window_->PageCount() == 2 && window_->Page(1)->RowCount() >= 3; }));
+        } else {
+            EXPECT_EQ(questions, 2);  // the broken-off page is offered for saving
+            EXPECT_EQ(window_->Exam().ExamState, esStopped);
+            const TSpectrumPage* page = window_->Page(1);
+            EXPECT_GE(page->Record.Points.size(), 3u);
+            EXPECT_LT(page->Record.Points.size(), 41u);
+            EXPECT_EQ(page->Plot->pointCount(0), static_cast<int>(page->Record.Points.size()));
+            EXPECT_EQ(RecordedCount(kComplete), 1);  // only the first scan's
+        }
+    }
 }
 
 }  // namespace

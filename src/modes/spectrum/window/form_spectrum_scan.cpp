@@ -249,6 +249,8 @@ bool TFormSpectrumScan::RunActive() const { return exam()->ExamState == esRunnin
 void TFormSpectrumScan::StopForClose() {
     series_->stop();
     exam()->Stop();
+    // A scan broken off by the close keeps what it measured, to be saved.
+    if (TSpectrumPage* page = Current(); page && page->HoldsData()) page->Unsaved = true;
 }
 
 }  // namespace absorbix

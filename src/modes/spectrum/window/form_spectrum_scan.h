@@ -120,7 +120,8 @@ protected:
     void onRefusedWhileBusy() override;
     bool RunActive() const override;
     void StopForClose() override;
-    bool HasUnsavedData() const override { return unsaved_; }
+    QStringList UnsavedPages() const override;
+    bool SaveUnsavedPages() override;
     void ReleaseRuns() override;
 
 private:
@@ -158,7 +159,6 @@ private:
     SeriesTimer* series_ = nullptr;
     std::vector<int32_t> referenceCells_;
     bool overlayMenuEnabled_ = true;
-    bool unsaved_ = false;
 
     QToolBar* toolBar_ = nullptr;
     QTabWidget* graphPages_ = nullptr;

@@ -12,6 +12,7 @@
 #include "modes/spectrum/spectrum_record_table.h"
 #include "records/exam_file.h"
 #include "records/text_table.h"
+#include "kit/file_chooser.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
 #include "kit/report.h"
@@ -34,7 +35,7 @@ void TFormSpectrumScan::SaveCommand() {
         InformationBox(this, SelectSpectrumText());
         return;
     }
-    const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), kStdFilter);
+    const QString name = ChooseSaveFile(this, DataFolderPath(), kStdFilter);
     if (!name.isEmpty()) SavePageTo(name);
 }
 
@@ -44,9 +45,7 @@ bool TFormSpectrumScan::SavePageTo(const QString& fileName) {
         InformationBox(this, SelectSpectrumText());
         return false;
     }
-    if (!writePage(*page, fileName)) return false;
-    unsaved_ = false;
-    return true;
+    return writePage(*page, fileName);
 }
 
 bool TFormSpectrumScan::writePage(TSpectrumPage& page, const QString& fileName) {
@@ -63,12 +62,30 @@ bool TFormSpectrumScan::writePage(TSpectrumPage& page, const QString& fileName) 
     }
     SetPageCaption(PageIndex(&page), QFileInfo(name).completeBaseName());
     page.Table->setCellText(0, 0, name);
+    page.Unsaved = false;
+    return true;
+}
+
+QStringList TFormSpectrumScan::UnsavedPages() const {
+    QStringList captions;
+    for (const TSpectrumPage* page : pages_)
+        if (page->Unsaved && page->HoldsData()) captions << page->Caption();
+    return captions;
+}
+
+bool TFormSpectrumScan::SaveUnsavedPages() {
+    for (TSpectrumPage* page : pages_) {
+        if (!page->Unsaved || !page->HoldsData()) continue;
+        SelectPage(PageIndex(page));
+        const QString name = ChooseSaveFile(this, DataFolderPath(), kStdFilter);
+        if (name.isEmpty() || !writePage(*page, name)) return false;
+    }
     return true;
 }
 
 void TFormSpectrumScan::LoadCommand() {
     if (refuseWhenBusy()) return;
-    const QString name = QFileDialog::getOpenFileName(this, QString(), DataFolderPath(), kStdFilter);
+    const QString name = ChooseOpenFile(this, DataFolderPath(), kStdFilter);
     if (!name.isEmpty()) LoadFile(name);
 }
 
@@ -90,7 +107,6 @@ bool TFormSpectrumScan::LoadFile(const QString& fileName) {
     // The loaded parameters become the window's, as a measured page's are.
     exam()->SetParam(page->Record.Param);
     refillMemo();
-    unsaved_ = false;
     return true;
 }
 

@@ -106,7 +106,6 @@ void TFormSpectrumScan::StartCommand() {
     if (p.Overlay) AddOverlayChannel(Current()->Caption());
     series_->begin(TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned()));
     overlayMenuEnabled_ = false;
-    unsaved_ = false;
     if (!run_.startOrRestart()) {
         overlayMenuEnabled_ = true;
         Prompts().startFailed(*exam());
@@ -143,6 +142,7 @@ void TFormSpectrumScan::StopCommand() {
 // ---------------------------------------------------------------- messages
 
 void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
+    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleMessage(held); })) return;
     if (!Prompts().handle(m, *exam())) {
         switch (m.id) {
         case WM_EXAM_POINT: onPoint(m); break;
@@ -163,6 +163,7 @@ void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
 }
 
 void TFormSpectrumScan::handleBaselineMessage(const ExamMessage& m) {
+    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleBaselineMessage(held); })) return;
     if (!baseline_ || !Prompts().handle(m, *baseline_.exam())) {
         switch (m.id) {
         case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
@@ -210,6 +211,7 @@ TSpectrumPage* TFormSpectrumScan::openScanPage() {
 void TFormSpectrumScan::finishScanPage() {
     TSpectrumPage* page = Current();
     if (!page) return;
+    page->Unsaved = true;  // until it is saved, automatically or by hand
     if (!page->Complete) page->SetParam(exam()->GetParam());
     page->Record.AcquiredAt = QDateTime::currentDateTime();
     page->FlushRows();
@@ -260,7 +262,6 @@ void TFormSpectrumScan::onExamDone() {
     const TSpectrumExamParam& p = exam()->GetParam();
     bool go = true;
     if (p.SaveMode == 0) go = autoSave();
-    unsaved_ = p.SaveMode != 0;
     saveSettings();
     exam()->SetForceReference(false);
     if (go) repeatOrFinish();

@@ -120,6 +120,7 @@ void TSpectrumPage::FlushRows() {
 int TSpectrumPage::RowCount() const { return written_ + pending_.size(); }
 
 void TSpectrumPage::Clear() {
+    Unsaved = false;
     Record.Points.clear();
     Record.Peaks.clear();
     pending_.clear();

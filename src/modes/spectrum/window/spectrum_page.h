@@ -46,6 +46,9 @@ public:
     // Whether Record.Param describes the page's data: set when its scan
     // starts (a multi-cell page), ends, or when it is loaded or derived.
     bool Complete = false;
+    // The page holds data that no file has: a finished or stopped scan, a
+    // derived page. Saving it (by hand or automatically) clears it.
+    bool Unsaved = false;
     const TSpectrumExamParam* Param() const { return Complete ? &Record.Param : nullptr; }
     void SetParam(const TSpectrumExamParam& p) {
         Record.Param = p;

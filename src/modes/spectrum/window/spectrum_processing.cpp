@@ -165,6 +165,7 @@ void TSpectrumProcessing::openDerivedPage(TSpectrumRecord record) {
     TSpectrumPage* page = w_->OpenPage();
     if (!page) return;
     page->SetRecord(std::move(record));
+    page->Unsaved = true;
     w_->SetPageCaption(w_->CurrentPage(), page->Caption());
     page->ResetAxes();
 }
