@@ -34,6 +34,7 @@
 #include "records/print_param.h"
 #include "records/sys_settings.h"
 #include "kit/file_chooser.h"
+#include "kit/report.h"
 #include "kit/message_box.h"
 #include "kit/results_grid.h"
 
@@ -534,6 +535,40 @@ TEST_F(SpectrumWindowTest, ClosingDuringAScanAsksFirstAndStopsTheRunOnExit) {
             EXPECT_EQ(RecordedCount(kComplete), 1);  // only the first scan's
         }
     }
+}
+
+// The sample's name and remarks typed in the parameter dialog stay with the
+// pages measured after, reach their report, and are there when the dialog
+// opens again.
+TEST_F(SpectrumWindowTest, SampleNameAndRemarksGoWithThePageIntoItsReport) {
+    Open(10);
+    QDir().mkpath(home_ + "/Report Template");
+    for (const char* name : {"spec_portrait.frf", "spec_landscape.frf"})
+        QFile::copy(QStringLiteral(ABSORBIX_DEFAULTS_DIR "/Report Template/") + name,
+                    home_ + "/Report Template/" + name);
+    window_->ApplyParam(SmallScan());
+    QString shownSample;
+    TFormSpectrumScan::SetDialogRunner([&](QDialog& d) {
+        auto* dlg = qobject_cast<TFormSpectrumParam*>(&d);
+        if (!dlg) return int(QDialog::Accepted);
+        auto* sample = dlg->findChild<QLineEdit*>(QStringLiteral("edtSample"));
+        shownSample = sample->text();
+        sample->setText(QStringLiteral("Holmium filter HF-7"));
+        dlg->findChild<QLineEdit*>(QStringLiteral("edtRemarks"))->setText(QStringLiteral("after cleaning"));
+        dlg->okClicked();
+        return dlg->result();
+    });
+    window_->ParamCommand();
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_EQ(window_->Page(0)->Record.Sample, "Holmium filter HF-7");
+    EXPECT_EQ(window_->Page(0)->Record.Remarks, "after cleaning");
+    TReport report;
+    ASSERT_TRUE(window_->BuildReport(report));
+    EXPECT_TRUE(report.html().contains("Holmium filter HF-7"));
+    EXPECT_TRUE(report.html().contains("after cleaning"));
+    window_->ParamCommand();
+    EXPECT_EQ(shownSample, "Holmium filter HF-7");
 }
 
 }  // namespace

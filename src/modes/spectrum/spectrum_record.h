@@ -34,6 +34,10 @@ struct TSpectrumRecord {
     TExamPointList Points;
     // Acquisition (end) time; invalid when unknown.
     QDateTime AcquiredAt;
+    // The sample's name and remarks as typed for the measurement. The data
+    // file has no place for them: a loaded record has none.
+    QString Sample;
+    QString Remarks;
     std::vector<TPeakMark> Peaks;
 
     int Size() const { return static_cast<int>(Points.size()); }

@@ -176,6 +176,8 @@ TConversionResult ConvertRecord(const TSpectrumRecord& source, const TConversion
     result.Caption = ConversionCaption(source.Caption, choice);
     result.Param = DerivedParam(source.Param, choice.Kind);
     result.AcquiredAt = source.AcquiredAt;
+    result.Sample = source.Sample;
+    result.Remarks = source.Remarks;
     if (r != TConversionResult::WrongMode) {
         result.Points = TargetCopies(source.Points);
         // Abs and T% share the stored ratio: only the data mode changes.
@@ -196,6 +198,8 @@ bool CombineRecords(const TSpectrumRecord& a, int op, const TSpectrumRecord& b, 
     result.Caption = TSpectrumArithmetic::Caption(a.Caption, op, b.Caption);
     result.Param = a.Param;
     result.AcquiredAt = a.AcquiredAt;
+    result.Sample = a.Sample;
+    result.Remarks = a.Remarks;
     // Points beyond the shorter record have no result and are left out.
     result.Points.assign(a.Points.begin(), a.Points.begin() + static_cast<std::ptrdiff_t>(r.size()));
     for (size_t i = 0; i < r.size(); ++i)

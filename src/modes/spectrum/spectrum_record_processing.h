@@ -59,7 +59,7 @@ TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPo
                                   const TConversionChoice& choice, std::vector<double>& values);
 
 // The converted page of `source`: caption, DerivedParam, the source's
-// acquisition time, and copies of its points carrying the converted values
+// acquisition time, sample name and remarks, and copies of its points carrying the converted values
 // (Abs/T% keeps the stored ratios: Abs and T% share them; in E or R the
 // result holds no points). No peaks.
 TConversionResult ConvertRecord(const TSpectrumRecord& source, const TConversionChoice& choice,
@@ -70,7 +70,7 @@ TConversionResult ConvertRecord(const TSpectrumRecord& source, const TConversion
 // Point by point a op b (TSpectrumArithmetic operators) on the records'
 // values. False, `out` untouched, when the two do not agree in WaveMin,
 // WaveMax, Stepping and ResultType. The result has a's parameter record,
-// acquisition time and points, one per point both records hold, each
+// acquisition time, sample name, remarks and points, one per point both records hold, each
 // carrying its result; a division by 0 keeps the result before (0 first).
 bool CombineRecords(const TSpectrumRecord& a, int op, const TSpectrumRecord& b, TSpectrumRecord& out);
 

@@ -171,9 +171,9 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     samples->setObjectName(QStringLiteral("tsSamples"));
     pages_->addTab(samples, QStringLiteral("Samples"));
     auto* sf = new QFormLayout(samples);
-    auto* sample = new QLineEdit(print.Sample, samples);
+    auto* sample = sample_ = new QLineEdit(print.Sample, samples);
     sample->setObjectName(QStringLiteral("edtSample"));
-    auto* remarks = new QLineEdit(print.Remarks, samples);
+    auto* remarks = remarks_ = new QLineEdit(print.Remarks, samples);
     remarks->setObjectName(QStringLiteral("edtRemarks"));
     sf->addRow(NamedLabel(samples, "lblSample", QStringLiteral("Sample Name:")), sample);
     sf->addRow(NamedLabel(samples, "lblRemarks", QStringLiteral("Remarks:")), remarks);
@@ -292,6 +292,9 @@ TSpectrumExamParam TFormSpectrumParam::collect() const {
     if (p.ResultType == dmReflect) p.ReferCellNo = 5, p.SampleCell = 5;
     return p;
 }
+
+QString TFormSpectrumParam::sampleName() const { return sample_->text().trimmed(); }
+QString TFormSpectrumParam::remarks() const { return remarks_->text().trimmed(); }
 
 void TFormSpectrumParam::okClicked() {
     const TSpectrumExamParam p = collect();

@@ -58,6 +58,9 @@ public:
     QSpinBox* repeatTimes() const { return repeat_; }
     QButtonGroup* saveMode() const { return saveMode_; }
     QLineEdit* fileName() const { return file_; }
+    // The sample's name and remarks as typed on the "Samples" page.
+    QString sampleName() const;
+    QString remarks() const;
     QCheckBox* overlay() const { return overlay_; }
     QTabWidget* pages() const { return pages_; }
 
@@ -84,6 +87,8 @@ private:
     QSpinBox* repeat_ = nullptr;
     QButtonGroup* saveMode_ = nullptr;
     QLineEdit* file_ = nullptr;
+    QLineEdit* sample_ = nullptr;
+    QLineEdit* remarks_ = nullptr;
     QCheckBox* overlay_ = nullptr;
 };
 

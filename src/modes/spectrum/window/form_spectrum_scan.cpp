@@ -23,6 +23,7 @@
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
+#include "records/print_param.h"
 #include "records/sys_settings.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
@@ -35,6 +36,10 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& context, QWidget* 
                                this, &TFormSpectrumScan::handleMessage, ProgramFolderPath());
     if (ctx().settings && SpectrumSettings(*ctx().settings).Have()) exam()->SetParam(SpectrumSettings(*ctx().settings).Get());
     if (ctx().settings) SpectrumSharedState().LoadChannelColors(*ctx().settings);
+    if (ctx().printParam) {
+        sampleName_ = ctx().printParam->Sample;
+        remarks_ = ctx().printParam->Remarks;
+    }
 
     series_ = new SeriesTimer(this);
     connect(series_, &SeriesTimer::nextScan, this, &TFormSpectrumScan::nextScan);

@@ -136,6 +136,8 @@ private:
     void onExamDone();
     // A new page for the next scan or cell, carrying the run's parameters.
     TSpectrumPage* openScanPage();
+    // A page a scan is about to fill: the run's parameters, the sample.
+    void startScanPage(TSpectrumPage& page);
     // The current page's scan or cell has ended: its record is complete.
     void finishScanPage();
     // Saves a page's record under `fileName` (extension made "std"); the
@@ -157,6 +159,8 @@ private:
     PageSet* pageSet_ = nullptr;
     std::vector<TSpectrumPage*> pages_;
     SeriesTimer* series_ = nullptr;
+    QString sampleName_;  // typed in the parameter dialog, given to each new scan's page
+    QString remarks_;
     std::vector<int32_t> referenceCells_;
     bool overlayMenuEnabled_ = true;
 

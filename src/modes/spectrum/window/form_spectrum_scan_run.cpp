@@ -102,7 +102,7 @@ void TFormSpectrumScan::StartCommand() {
     if (PageCount() > 0 && Page(PageCount() - 1)->HoldsData() && !OpenPage()) return;
     if (PageCount() == 0 && !OpenPage()) return;
     SelectPage(PageCount() - 1);
-    Current()->Record.Param = p;
+    startScanPage(*Current());
     if (p.Overlay) AddOverlayChannel(Current()->Caption());
     series_->begin(TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned()));
     overlayMenuEnabled_ = false;
@@ -204,8 +204,14 @@ void TFormSpectrumScan::onPoint(const ExamMessage& m) {
 
 TSpectrumPage* TFormSpectrumScan::openScanPage() {
     TSpectrumPage* page = OpenPage();
-    if (page) page->Record.Param = exam()->GetParam();
+    if (page) startScanPage(*page);
     return page;
+}
+
+void TFormSpectrumScan::startScanPage(TSpectrumPage& page) {
+    page.Record.Param = exam()->GetParam();
+    page.Record.Sample = sampleName_;
+    page.Record.Remarks = remarks_;
 }
 
 void TFormSpectrumScan::finishScanPage() {
@@ -347,8 +353,13 @@ void TFormSpectrumScan::ParamCommand() {
     if (refuseWhenBusy()) return;
     TPrintParam print;
     if (ctx().printParam) print = *ctx().printParam;
+    print.Sample = sampleName_;
+    print.Remarks = remarks_;
     TFormSpectrumParam dlg(*ctx().instrument->Profile, exam()->GetParam(), print, this);
     if (RunDialog(dlg) != QDialog::Accepted) return;
+    // The sample belongs to the measurements that follow, not to the report settings.
+    sampleName_ = dlg.sampleName();
+    remarks_ = dlg.remarks();
     ApplyParam(dlg.param());
 }
 
