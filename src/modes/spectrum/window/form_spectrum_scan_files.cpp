@@ -130,10 +130,10 @@ bool TFormSpectrumScan::BuildReport(TReport& report) {
     if (!LoadReportTemplate(report, QStringLiteral("spec_"))) return false;
     TSpectrumPage* page = Current();
     const TSpectrumExamParam p = page && page->Param() ? *page->Param() : exam()->GetParam();
-    if (page) {
-        report.setValue(QStringLiteral("mmSample"), page->Record.Sample);
-        report.setValue(QStringLiteral("mmRemarks"), page->Record.Remarks);
-    }
+    // The page's own sample where it has one (a loaded file has none: the
+    // report settings' texts stand).
+    if (page && !page->Record.Sample.isEmpty()) report.setValue(QStringLiteral("mmSample"), page->Record.Sample);
+    if (page && !page->Record.Remarks.isEmpty()) report.setValue(QStringLiteral("mmRemarks"), page->Record.Remarks);
     report.setValue(QStringLiteral("mmDataMode"), QString::fromLatin1(DataModeName(p.ResultType)));
     static const char* speeds[] = {"Fast", "Middle", "Slow"};
     report.setValue(QStringLiteral("mmScanSpeed"), UiText(QStringList{"sfast", "sMiddle", "sSlow"}[p.ScanSpeed % 3],
