@@ -331,6 +331,48 @@ TEST_F(SpectrumProcessingTest, ConversionsOpenCaptionedPagesWithDerivedRecords) 
     EXPECT_TRUE(RecordedMessages().empty());
 }
 
+// A result page shows its data: its value axis spans the values (the
+// source's display range was set for another quantity) and is titled with
+// what the values are; Reset comes back to that.
+TEST_F(SpectrumProcessingTest, ResultPagesShowTheirDataAndNameTheirQuantity) {
+    const int source = LoadHolmium();
+    const struct Case {
+        TConversionKind kind;
+        int order;
+        const char* title;
+    } cases[] = {
+        {TConversionKind::AbsT, 1, "T (%)"},   {TConversionKind::Log, 1, "log A"},
+        {TConversionKind::Reciprocal, 1, "1/A"}, {TConversionKind::Smooth, 1, "Abs"},
+        {TConversionKind::Derivative, 1, "dA/dλ"}, {TConversionKind::Derivative, 2, "d²A/dλ²"},
+    };
+    const auto allInView = [](TSpectrumPage* page) {
+        const QCPRange y = page->Plot->yAxis->range();
+        for (double v : page->Record.Values())
+            if (v < y.lower || v > y.upper) return false;
+        return y.size() > 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        w_->SelectPage(source);
+        answer_ = [&](QDialog& d) {
+            auto* f = qobject_cast<TFormSpectrumConversion*>(&d);
+            if (!f) return int(QDialog::Rejected);
+            f->setKind(c.kind);
+            f->orderBox()->setCurrentIndex(c.order - 1);
+            return int(QDialog::Accepted);
+        };
+        w_->ConversionCommand();
+        Settle();
+        TSpectrumPage* page = w_->Page(w_->PageCount() - 1);
+        EXPECT_TRUE(allInView(page));
+        EXPECT_EQ(page->Plot->yAxis->label(), QString::fromUtf8(c.title));
+        EXPECT_EQ(page->Plot->xAxis->label(), "Wavelength (nm)");
+        page->Plot->setYAxis(-0.01, 0.02, page->Plot->yAxis->label());  // zoomed in by the user
+        w_->Action("actReset")->trigger();
+        EXPECT_TRUE(allInView(page));
+    }
+}
+
 TEST_F(SpectrumProcessingTest, ConversionOfTooFewPointsIsReportedAndDeltaLambdaFollowsTheRange) {
     Load("tiny", 4000, 4040, 10, [](double nm) { return nm / 1000; });
     answer_ = [](QDialog& d) {

@@ -24,4 +24,16 @@ std::vector<double> TSpectrumRecord::Values() const {
     return out;
 }
 
+QString ValueAxisTitle(const TSpectrumRecord& record) {
+    if (!record.Quantity.isEmpty()) return record.Quantity;
+    switch (record.Param.ResultType) {
+    case dmAbs: return QStringLiteral("Abs");
+    case dmTrans: return QStringLiteral("T (%)");
+    case dmReflect: return QStringLiteral("R (%)");
+    default: return QStringLiteral("E");
+    }
+}
+
+QString WavelengthAxisTitle() { return QStringLiteral("Wavelength (nm)"); }
+
 }  // namespace absorbix

@@ -38,6 +38,9 @@ struct TSpectrumRecord {
     // file has no place for them: a loaded record has none.
     QString Sample;
     QString Remarks;
+    // What the values are when a conversion made them something other than
+    // the data mode's own ("dA/dλ", "log A", "1/A"); empty otherwise.
+    QString Quantity;
     std::vector<TPeakMark> Peaks;
 
     int Size() const { return static_cast<int>(Points.size()); }
@@ -53,5 +56,11 @@ struct TSpectrumRecord {
 
     bool operator==(const TSpectrumRecord&) const = default;
 };
+
+// The title of a record's value axis: its quantity, else the data mode's
+// with its unit ("Abs", "T (%)", "E", "R (%)").
+QString ValueAxisTitle(const TSpectrumRecord& record);
+// The wavelength axis title, "Wavelength (nm)".
+QString WavelengthAxisTitle();
 
 }  // namespace absorbix

@@ -168,6 +168,26 @@ TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPo
     return TConversionResult::Done;
 }
 
+QString ConvertedQuantity(const TSpectrumRecord& source, const TConversionChoice& choice) {
+    // The letter of the source's quantity: A, T, E or R.
+    static const char* const kLetters[] = {"A", "T", "E", "R"};
+    const QString x = source.Quantity.isEmpty() ? QString::fromLatin1(kLetters[source.Param.ResultType % 4])
+                                                : QStringLiteral("(%1)").arg(source.Quantity);
+    switch (choice.Kind) {
+    case TConversionKind::Log: return QStringLiteral("log ") + x;
+    case TConversionKind::Reciprocal: return QStringLiteral("1/") + x;
+    case TConversionKind::Derivative: {
+        static const QString kPowers[] = {QString(), QString(), QStringLiteral("²"), QStringLiteral("³"),
+                                          QStringLiteral("⁴")};
+        const QString n = choice.Order >= 2 && choice.Order <= 4 ? kPowers[choice.Order] : QString();
+        return QStringLiteral("d%1%2/dλ%1").arg(n, x);
+    }
+    case TConversionKind::Smooth: return source.Quantity;
+    case TConversionKind::AbsT: return QString();
+    }
+    return QString();
+}
+
 TConversionResult ConvertRecord(const TSpectrumRecord& source, const TConversionChoice& choice,
                                 TSpectrumRecord& out) {
     std::vector<double> values;
@@ -178,6 +198,7 @@ TConversionResult ConvertRecord(const TSpectrumRecord& source, const TConversion
     result.AcquiredAt = source.AcquiredAt;
     result.Sample = source.Sample;
     result.Remarks = source.Remarks;
+    result.Quantity = ConvertedQuantity(source, choice);
     if (r != TConversionResult::WrongMode) {
         result.Points = TargetCopies(source.Points);
         // Abs and T% share the stored ratio: only the data mode changes.

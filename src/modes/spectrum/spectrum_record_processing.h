@@ -64,6 +64,9 @@ TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPo
 // result holds no points). No peaks.
 TConversionResult ConvertRecord(const TSpectrumRecord& source, const TConversionChoice& choice,
                                 TSpectrumRecord& out);
+// What a conversion's values are: "log A", "1/T", "dA/dλ", "d²A/dλ²"; a
+// smoothed record keeps its quantity, Abs/T% has the new mode's own.
+QString ConvertedQuantity(const TSpectrumRecord& source, const TConversionChoice& choice);
 
 // ---- arithmetic ----
 

@@ -78,7 +78,7 @@ void TFormSpectrumScan::buildUi() {
     overlayPlot_->setObjectName(QStringLiteral("plotOverlay"));
     overlayPlot_->addChannel(QStringLiteral("Channel0"), SpectrumSharedState().ChannelColor(0));
     const auto& prof = *ctx().instrument->Profile;
-    overlayPlot_->setXAxis(prof.WaveMin, prof.WaveMax - prof.WaveMin, QStringLiteral("Wavelength"));
+    overlayPlot_->setXAxis(prof.WaveMin, prof.WaveMax - prof.WaveMin, WavelengthAxisTitle());
     overlayPlot_->setYAxis(0, 4, QString());
     graphPages_->addTab(overlayPlot_, QStringLiteral("Data"));
 

@@ -1,6 +1,8 @@
 #include "modes/spectrum/window/spectrum_page.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "kit/language_file.h"
 #include "kit/measurement_plot.h"
@@ -20,7 +22,7 @@ TSpectrumPage::TSpectrumPage(TMeasurementPlot* plot, ResultsGrid* table, const Q
         Plot->addChannel(QStringLiteral("Spectrum"), Qt::blue, 3);
         Plot->addMarkerChannel(QStringLiteral("Peaks"), Qt::black);
     }
-    Plot->setXQuantity({QStringLiteral("Wavelength"), 2, {}});
+    Plot->setXQuantity({WavelengthAxisTitle(), 2, {}});
     LayoutTable(Table);
 }
 
@@ -131,12 +133,34 @@ void TSpectrumPage::Clear() {
 }
 
 void TSpectrumPage::ResetAxes() {
-    if (Complete) SetAxesFrom(Record.Param);
+    if (Derived) FitAxesToData();
+    else if (Complete) SetAxesFrom(Record.Param);
 }
 
 void TSpectrumPage::SetAxesFrom(const TSpectrumExamParam& p) {
-    Plot->setXAxis(p.WaveMin / 10.0, (p.WaveMax - p.WaveMin) / 10.0, QStringLiteral("Wavelength"));
-    Plot->setYAxis(p.ResultMin, p.ResultMax - p.ResultMin, QString::fromLatin1(DataModeName(p.ResultType)));
+    TSpectrumRecord titled;
+    titled.Param = p;
+    titled.Quantity = Record.Quantity;
+    Plot->setXAxis(p.WaveMin / 10.0, (p.WaveMax - p.WaveMin) / 10.0, WavelengthAxisTitle());
+    Plot->setYAxis(p.ResultMin, p.ResultMax - p.ResultMin, ValueAxisTitle(titled));
+}
+
+void TSpectrumPage::FitAxesToData() {
+    const TSpectrumExamParam& p = Record.Param;
+    Plot->setXAxis(p.WaveMin / 10.0, (p.WaveMax - p.WaveMin) / 10.0, WavelengthAxisTitle());
+    const std::vector<double> values = Record.Values();
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (double v : values) {
+        if (!std::isfinite(v)) continue;
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
+    }
+    // A margin of a twentieth of the span on both sides, so no point sits on
+    // the frame; a flat curve gets a span of its own.
+    const double margin = hi > lo ? (hi - lo) / 20.0 : std::max(std::abs(hi) / 20.0, 0.01);
+    Plot->setYAxis(lo - margin, hi - lo + 2 * margin, ValueAxisTitle(Record));
 }
 
 }  // namespace absorbix

@@ -49,6 +49,9 @@ public:
     // The page holds data that no file has: a finished or stopped scan, a
     // derived page. Saving it (by hand or automatically) clears it.
     bool Unsaved = false;
+    // Made by a conversion or arithmetic: its axes fit its data (the display
+    // range it inherits was set for another quantity).
+    bool Derived = false;
     const TSpectrumExamParam* Param() const { return Complete ? &Record.Param : nullptr; }
     void SetParam(const TSpectrumExamParam& p) {
         Record.Param = p;
@@ -75,8 +78,10 @@ public:
     // Empties the record's points and marks, the plot and the table.
     void Clear();
     // Axes from the record's parameters (ResetAxes) or a given record:
-    // x WaveMin/10 over (WaveMax-WaveMin)/10, y ResultMin .. ResultMax.
+    // x WaveMin/10 over (WaveMax-WaveMin)/10, y ResultMin .. ResultMax; a
+    // derived page fits its data instead. Titles name the quantity.
     void ResetAxes();
+    void FitAxesToData();
     void SetAxesFrom(const TSpectrumExamParam& p);
 
     // The two-row header of a page table.

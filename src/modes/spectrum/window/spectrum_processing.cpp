@@ -166,6 +166,7 @@ void TSpectrumProcessing::openDerivedPage(TSpectrumRecord record) {
     if (!page) return;
     page->SetRecord(std::move(record));
     page->Unsaved = true;
+    page->Derived = true;
     w_->SetPageCaption(w_->CurrentPage(), page->Caption());
     page->ResetAxes();
 }
