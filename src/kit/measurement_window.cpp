@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -12,6 +13,8 @@
 #include "kit/language_file.h"
 #include "kit/message_box.h"
 #include "kit/prompt_handler.h"
+#include "kit/run_progress.h"
+#include "instrument/exam.h"
 #include "kit/report.h"
 #include "records/print_param.h"
 
@@ -23,13 +26,28 @@ TMeasurementWindow::TMeasurementWindow(const ModeWindowContext& ctx, const QStri
     setObjectName(objectName);
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
-    status_ = new QLabel(this);
+    statusArea_ = new QWidget(this);
+    auto* statusLayout = new QHBoxLayout(statusArea_);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    status_ = new QLabel(statusArea_);
     status_->setObjectName(QStringLiteral("lblStatus"));
     status_->setFrameShape(QFrame::StyledPanel);
+    progress_ = new RunProgress(statusArea_);
+    statusLayout->addWidget(status_, 1);
+    statusLayout->addWidget(progress_);
     prompts_ = new PromptHandler(this);
 }
 
 TMeasurementWindow::~TMeasurementWindow() = default;
+
+void TMeasurementWindow::trackProgress(const ExamMessage& m, const TExam& run) {
+    switch (m.id) {
+    case WM_EXAM_STEP: progress_->stepDone(static_cast<int>(run.QueueSize())); break;
+    case WM_EXAM_DONE: progress_->finish(); break;
+    case WM_EXAM_LINK_LOST: progress_->cancel(); break;
+    default: break;
+    }
+}
 
 bool TMeasurementWindow::Busy() const { return ctx_.instrument->status() == isBusy; }
 

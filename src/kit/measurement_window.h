@@ -34,6 +34,8 @@ class QToolBar;
 namespace absorbix {
 
 class PromptHandler;
+class RunProgress;
+class TExam;
 class TReport;
 
 class TMeasurementWindow : public QWidget {
@@ -50,6 +52,8 @@ public:
     bool Busy() const;
     QAction* Action(const QString& objectName) const;
     QString StatusText() const;
+    // The run's progress, shown beside the status line.
+    RunProgress* progress() const { return progress_; }
     // The program folder and its "Data" folder; empty without a workstation.
     QString ProgramFolderPath() const;
     QString DataFolderPath() const;
@@ -96,6 +100,11 @@ protected:
     bool LoadReportTemplate(TReport& report, const QString& prefix);
 
     QLabel* statusLine() const { return status_; }
+    // The status area: the status line and the progress (for the layout).
+    QWidget* statusArea() const { return statusArea_; }
+    // Follows a run's steps and end in the progress bar (call from the
+    // run's message handler).
+    void trackProgress(const ExamMessage& m, const TExam& run);
     void showStatus(const QString& text);
     PromptHandler& Prompts() const { return *prompts_; }
 
@@ -128,6 +137,8 @@ private:
     ModeWindowContext ctx_;
     TModelCapabilities capabilities_;
     QLabel* status_ = nullptr;
+    RunProgress* progress_ = nullptr;
+    QWidget* statusArea_ = nullptr;
     PromptHandler* prompts_ = nullptr;
     bool asking_ = false;
     std::vector<HeldMessage> held_;

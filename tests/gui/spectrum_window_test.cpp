@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 
 #include "emulator/emulator.h"
@@ -35,6 +36,7 @@
 #include "records/sys_settings.h"
 #include "kit/file_chooser.h"
 #include "kit/report.h"
+#include "kit/run_progress.h"
 #include "kit/message_box.h"
 #include "kit/results_grid.h"
 
@@ -569,6 +571,27 @@ TEST_F(SpectrumWindowTest, SampleNameAndRemarksGoWithThePageIntoItsReport) {
     EXPECT_TRUE(report.html().contains("after cleaning"));
     window_->ParamCommand();
     EXPECT_EQ(shownSample, "Holmium filter HF-7");
+}
+
+// A scan shows its progress beside the status line: it rises, never goes
+// back, tells the time left, and reaches 100 % when the scan is complete.
+TEST_F(SpectrumWindowTest, ScanProgressRisesToOneHundredPercent) {
+    Open(10, QStringLiteral("sim:timing=wire"));
+    TSpectrumExamParam p = SmallScan();
+    p.WaveMax = 4400;
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    RunProgress* progress = window_->progress();
+    std::vector<int> seen;
+    ASSERT_TRUE(WaitFor([&] {
+        if (seen.empty() || seen.back() != progress->percent()) seen.push_back(progress->percent());
+        if (progress->percent() > 0 && progress->percent() < 100) EXPECT_TRUE(progress->text().contains("left"));
+        return RecordedCount(kComplete) == 1;
+    }));
+    EXPECT_EQ(progress->percent(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.size(), 5u);  // seen on the way, not only at the end
+    EXPECT_TRUE(progress->isVisible() || !window_->isVisible());
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ void TFormSpectrumScan::buildUi() {
     split->setSizes({420, 240});
     layout->addWidget(split, 1);
 
-    layout->addWidget(statusLine());
+    layout->addWidget(statusArea());
 
     pageSet_ = new PageSet(graphPages_, tablePages_, 1, kMaxPages, this);
     pageSet_->setBusyCheck([this] { return Busy(); });

@@ -12,8 +12,10 @@
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
+#include "kit/run_progress.h"
 #include "kit/series_timer.h"
 #include "records/repeat_series.h"
+#include "kit/run_progress.h"
 #include "kit/series_timer.h"
 #include "records/repeat_series.h"
 #include "records/sys_settings.h"
@@ -106,8 +108,10 @@ void TFormSpectrumScan::StartCommand() {
     if (p.Overlay) AddOverlayChannel(Current()->Caption());
     series_->begin(TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned()));
     overlayMenuEnabled_ = false;
+    progress()->begin();
     if (!run_.startOrRestart()) {
         overlayMenuEnabled_ = true;
+        progress()->cancel();
         Prompts().startFailed(*exam());
     }
 }
@@ -118,6 +122,7 @@ void TFormSpectrumScan::StopCommand() {
     const bool waiting = RepeatWaiting();
     if (!Busy() && !waiting) return;
     series_->stop();
+    progress()->cancel();
     const bool inBaseline = BaselinePerCell() && exam()->GetParam().ResultType != dmEnergy && baseline_;
     if (inBaseline) {
         baseline_->Stop();
@@ -143,6 +148,7 @@ void TFormSpectrumScan::StopCommand() {
 
 void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
     if (holdWhileAsking(m, [this](const ExamMessage& held) { handleMessage(held); })) return;
+    trackProgress(m, *exam());
     if (!Prompts().handle(m, *exam())) {
         switch (m.id) {
         case WM_EXAM_POINT: onPoint(m); break;
@@ -164,6 +170,7 @@ void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
 
 void TFormSpectrumScan::handleBaselineMessage(const ExamMessage& m) {
     if (holdWhileAsking(m, [this](const ExamMessage& held) { handleBaselineMessage(held); })) return;
+    if (baseline_) trackProgress(m, *baseline_.exam());
     if (!baseline_ || !Prompts().handle(m, *baseline_.exam())) {
         switch (m.id) {
         case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
@@ -235,6 +242,7 @@ void TFormSpectrumScan::onZeroingDone(bool fromBaseline) {
     TSpectrumSharedState& shared = SpectrumSharedState();
     if (fromBaseline) {
         if (!baseline_) return;
+        progress()->finish();
         baseline_.release();
         Instrument().setStatus(isReady);
         InformationBox(this, UiText(QStringLiteral("M22"), QStringLiteral("Baseline Calibration Complete!")));
@@ -308,8 +316,10 @@ void TFormSpectrumScan::nextScan() {
         return;
     }
     if (exam()->GetParam().Overlay) AddOverlayChannel(page->Caption());
+    progress()->begin();
     if (!exam()->Restart()) {
         overlayMenuEnabled_ = true;
+        progress()->cancel();
         Prompts().startFailed(*exam());
     }
 }
@@ -341,7 +351,9 @@ void TFormSpectrumScan::BaselineCommand() {
                                                      &TFormSpectrumScan::handleBaselineMessage);
     baseline->SetDataMode(p.ResultType);
     baseline->SetDisplayRange(p.ResultMin, p.ResultMax);
+    progress()->begin();
     if (!baseline->Start()) {
+        progress()->cancel();
         Prompts().startFailed(*baseline);
         baseline_.release();
     }
