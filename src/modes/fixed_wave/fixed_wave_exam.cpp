@@ -19,6 +19,8 @@ TFixedWaveScheme FixedWaveSchemeOf(const TModelCapabilities& caps, bool cellCorr
 TFixedWaveExam::TFixedWaveExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument,
                                ExamOwner* owner)
     : TExam(std::move(port), std::move(instrument), owner) {
+    // A measurement leaves an initialized instrument ready for the next one.
+    ReadyAfterRun = 1;
     Data = std::make_unique<TFixedWaveExamData>(0);
     Data->SetEndTime(QDateTime::currentDateTime());
 }
