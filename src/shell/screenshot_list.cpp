@@ -85,8 +85,7 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
     r.add("cell_emendation", [](Ctx c) -> QWidget* {
         return c.instrument ? new TFormCellEmendation(c.workstation, c.settings, c.instrument, c.mainWindow) : nullptr;
     });
-    // Photometric window, one page with two samples and an average, and its
-    // parameter dialog.
+    // Photometric window (empty) and its parameter dialog.
     r.add("photometric_scan", [](Ctx c) -> QWidget* {
         if (!c.instrument) return nullptr;
         ModeWindowContext ctx;
