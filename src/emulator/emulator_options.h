@@ -15,13 +15,20 @@
 //                    8N1 both ways; real: wire pacing plus drive, integration,
 //                    lamp and self-test times; default fast
 //   seed=N           noise seed; applying it restarts the noise sequence
-//   noise=F          noise scale, 0 switches noise off; default 1
+//   noise=F          noise scale, 0 switches noise off (exact checks);
+//                    default 1
 //   brightness=F     lamp brightness scale; default 1
 //   items=N          self-test item count (0: the self test passes at once
 //                    with a 7-byte answer); default by model
 //   fail=I;J;...     self-test items (numbered from 0) that report an error
 //   cells=A;B;...    contents of cell positions 1, 2, ...; every other
-//                    position holds a blank. Default holmium;broadband
+//                    position holds a blank. Default holmium;broadband.
+//                    Samples: blank, black, holmium, broadband, bands,
+//                    flat:A (absorbance A at every wavelength), dye:C or
+//                    dye:C:B:S (a dye band scaled by concentration C on a
+//                    background B at 500 nm rising S per 100 nm); numbers
+//                    with "." as the decimal point. A cell keeps the time
+//                    its sample was placed, across port opens and closes.
 //   cellN=NAME       contents of position N (0 .. cellcount + 1)
 //   black=auto|in|out
 //                    black block: in (everything reads dark), out, or auto

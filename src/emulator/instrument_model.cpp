@@ -1,6 +1,7 @@
 #include "emulator/instrument_model.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "instrument/protocol.h"
@@ -65,13 +66,47 @@ const std::vector<uint8_t>& InstrumentModel::GarbageBytes() {
 }
 
 InstrumentModel::InstrumentModel(const EmulatorOptions& options) : options_(options) {
+    const auto born = std::chrono::steady_clock::now();
+    clock_ = [born] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - born).count(); };
     reseed(options.seed);
     powerOn();
+    placeSamples();
 }
 
 void InstrumentModel::setOptions(const EmulatorOptions& options) {
     options_ = options;
     options_.faults = {};
+    placeSamples();
+}
+
+void InstrumentModel::setClock(std::function<double()> clock) {
+    clock_ = std::move(clock);
+    placedAt_.clear();
+    placedName_.clear();
+    placeSamples();
+}
+
+void InstrumentModel::placeSamples() {
+    const double t = clock_();
+    for (auto it = placedName_.begin(); it != placedName_.end();) {
+        if (!options_.cells.count(it->first)) {
+            placedAt_[it->first] = t;  // taken out: a blank from now on
+            it = placedName_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [position, name] : options_.cells) {
+        const auto it = placedName_.find(position);
+        if (it != placedName_.end() && it->second == name) continue;
+        placedName_[position] = name;
+        placedAt_[position] = t;
+    }
+}
+
+double InstrumentModel::sampleAge(int position) const {
+    const auto it = placedAt_.find(position);
+    return std::max(0.0, clock_() - (it == placedAt_.end() ? 0.0 : it->second));
 }
 
 void InstrumentModel::reseed(uint32_t seed) {
@@ -84,14 +119,12 @@ void InstrumentModel::powerOn() {
     state_.changeoverTenths = options_.changeoverNm * 10;
     state_.wavelengthTenths = std::clamp(5000, options_.waveMinNm * 10, options_.waveMaxNm * 10);
     reader_.clear();
-    runStart_ = 0;
     referenceSinceMove_ = false;
     autoBlack_ = false;
 }
 
 void InstrumentModel::beginConnection() {
     reader_.clear();
-    runStart_ = 0;
     referenceSinceMove_ = false;
     autoBlack_ = false;
 }
@@ -144,15 +177,29 @@ double InstrumentModel::reading(double light, int gain) {
     return std::clamp(noisy, 0.0, Optics::kFullScale);
 }
 
-double InstrumentModel::sampleReading(int gain, double seconds, bool dark) {
+double InstrumentModel::sampleReading(int gain, bool dark) {
     if (dark) return reading(0.0, gain);
     const auto sample = sampleAt(state_.currentCell);
     if (sample->opaque()) return reading(0.0, gain);
-    const double a = sample->absorbance(state_.wavelengthTenths / 10.0, std::max(0.0, seconds - runStart_));
+    const double a = sample->absorbance(state_.wavelengthTenths / 10.0, sampleAge(state_.currentCell));
     const double t = std::pow(10.0, -std::max(a, -1.0));
     // Stray light reaches the detector whatever the sample absorbs; it is
     // what makes very high absorbances read about 4.
     return reading(blankEnergy() * (t + Optics::kStrayLight), gain);
+}
+
+double InstrumentModel::noiselessAbsorbance(double absorbance, double wavelengthNm) const {
+    LampState l = lamps();
+    const double energy = Optics::relativeEnergy(wavelengthNm, l);
+    const int reported = options_.typeId == 70 ? 0 : Optics::chooseGain(energy, options_.brightness);
+    const int gain = modelGain(reported);
+    auto counts = [&](double light) {
+        return std::clamp(Optics::counts(light, gain, options_.brightness) + Optics::darkCounts(gain), 0.0,
+                          Optics::kFullScale);
+    };
+    const double t = std::pow(10.0, -std::max(absorbance, -1.0));
+    const double ratio = counts(energy * (t + Optics::kStrayLight)) / counts(energy * (1.0 + Optics::kStrayLight));
+    return ratio > 0 ? -std::log10(ratio) : 4.0;
 }
 
 double InstrumentModel::integrationSeconds() const {
@@ -189,7 +236,7 @@ std::vector<Reply> InstrumentModel::handleFrame(const std::vector<uint8_t>& fram
     return replies;
 }
 
-std::vector<Reply> InstrumentModel::respond(const std::vector<uint8_t>& frame, double seconds) {
+std::vector<Reply> InstrumentModel::respond(const std::vector<uint8_t>& frame, double) {
     const uint8_t code = frame[3], b1 = frame[4], b2 = frame[5];
     const int n = frame[1];
     const uint8_t* payload = frame.data() + 6;
@@ -227,7 +274,6 @@ std::vector<Reply> InstrumentModel::respond(const std::vector<uint8_t>& frame, d
     }
     case kSetSpeed:
         state_.speed = b1;
-        runStart_ = seconds;  // every run starts by setting the speed
         reply(answer(code, b1, b2, {}), 0.01);
         break;
     case kPercentT: {
@@ -248,7 +294,7 @@ std::vector<Reply> InstrumentModel::respond(const std::vector<uint8_t>& frame, d
             !referenceSinceMove_)
             autoBlack_ = true;  // the dark-current run: the black block is in
         const bool dark = lightOff || autoBlack_;
-        const float value = float(sampleReading(modelGain(b1), seconds, dark));
+        const float value = float(sampleReading(modelGain(b1), dark));
         reply(answer(code, b1, b2, FloatBytes(value)), integrationSeconds());
         break;
     }
@@ -256,7 +302,7 @@ std::vector<Reply> InstrumentModel::respond(const std::vector<uint8_t>& frame, d
         autoBlack_ = false;
         // First value: the sample beam, which the program divides by its
         // reference reading; second: the reference beam at the same moment.
-        std::vector<uint8_t> p = FloatBytes(float(sampleReading(modelGain(b1), seconds, lightOff)));
+        std::vector<uint8_t> p = FloatBytes(float(sampleReading(modelGain(b1), lightOff)));
         const double blank = lightOff ? 0.0 : blankEnergy() * (1.0 + Optics::kStrayLight);
         Append(p, FloatBytes(float(reading(blank, modelGain(b2)))));
         reply(answer(code, b1, b2, p), integrationSeconds());

@@ -7,7 +7,10 @@
 // Not thread-safe; the process emulator serialises access.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -61,15 +64,30 @@ public:
     FaultPlan& faults() { return faults_; }
     const FaultPlan& faults() const { return faults_; }
 
-    // A new connection (port open): forgets partial input; the run clock
-    // starts again at 0.
+    // A new connection (port open): forgets partial input. The instrument's
+    // clock and the times its samples were placed go on.
     void beginConnection();
+
+    // The instrument's clock in seconds (by default the time since the model
+    // was made); tests may set their own.
+    void setClock(std::function<double()> clock);
+    double now() const { return clock_(); }
+    // Seconds since the sample in `position` was placed (its content last
+    // changed by the options).
+    double sampleAge(int position) const;
     // Handles one complete frame received `seconds` after the connection
     // began. Unknown codes give no answer.
     std::vector<Reply> handleFrame(const std::vector<uint8_t>& frame, double seconds);
     // Transport-free use: buffers bytes, skips garbage and handles every
     // complete frame.
     std::vector<Reply> feed(const uint8_t* data, size_t n, double seconds = 0);
+
+    // What the program reads as absorbance (reference and sample at the same
+    // gain, no dark subtraction) for a sample of decadic absorbance
+    // `absorbance` at a wavelength, with noise off: the stray light and the
+    // dark signal of the light path included. For checking runs against the
+    // emulated instrument.
+    double noiselessAbsorbance(double absorbance, double wavelengthNm) const;
 
     // The sample in a cell position (a blank where nothing is set).
     std::shared_ptr<const Sample> sampleAt(int position) const;
@@ -85,7 +103,9 @@ private:
     int modelGain(int requested) const;  // gain exponent actually used
     double reading(double light, int gain);
     // Sample-beam reading of the current cell at a gain.
-    double sampleReading(int gain, double seconds, bool dark);
+    double sampleReading(int gain, bool dark);
+    // Notes the time of every cell whose content the options change.
+    void placeSamples();
     double integrationSeconds() const;
 
     EmulatorOptions options_;
@@ -94,7 +114,9 @@ private:
     FrameReader reader_;
     std::mt19937 rng_;
     std::normal_distribution<double> normal_{0.0, 1.0};
-    double runStart_ = 0;
+    std::function<double()> clock_;
+    std::map<int, std::string> placedName_;  // position -> sample name when placed
+    std::map<int, double> placedAt_;         // position -> clock when placed
     bool referenceSinceMove_ = false;  // a %T reading since the last wavelength move
     bool autoBlack_ = false;           // reading the dark-current sequence as dark
 };

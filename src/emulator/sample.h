@@ -14,17 +14,25 @@ class Sample {
 public:
     virtual ~Sample() = default;
     virtual std::string name() const = 0;
-    // Decadic absorbance at `wavelengthNm`, `seconds` after the run started.
+    // Decadic absorbance at `wavelengthNm`, `seconds` after the sample was
+    // placed in its cell.
     virtual double absorbance(double wavelengthNm, double seconds) const = 0;
     // An opaque block lets no light through at all (not even stray light).
     virtual bool opaque() const { return false; }
 };
 
 using SampleFactory = std::function<std::shared_ptr<const Sample>()>;
+// A kind with numbers: "kind:x:y" gives the factory {x, y}; nullptr when the
+// numbers do not fit the kind.
+using ParameterisedSampleFactory = std::function<std::shared_ptr<const Sample>(const std::vector<double>&)>;
 
 // The sample of a name (lower case), or nullptr for an unknown name.
-// Built in: "blank", "black", "holmium", "broadband", "bands".
+// Built in: "blank", "black", "holmium", "broadband", "bands", and with
+// numbers ("." as the decimal point) "flat:A" (absorbance A everywhere) and
+// "dye:C" or "dye:C:B:S" (dye_sample.h).
 std::shared_ptr<const Sample> MakeSample(const std::string& name);
+// Adds or replaces a kind with numbers.
+void RegisterSampleKind(const std::string& kind, ParameterisedSampleFactory factory);
 // Adds or replaces a named sample kind.
 void RegisterSample(const std::string& name, SampleFactory factory);
 std::vector<std::string> SampleNames();

@@ -271,6 +271,8 @@ bool TExam::HandleRecord(const TExamCmd& cmd) {
         return true;
     case ctSetWaveLength:
         if (capabilities().ManualWavelength) {
+            // The readings that follow belong to the wavelength the user sets.
+            CurrentWave = DecodeWave(cmd.payload());
             PauseForPrompt(cmd);
             return true;
         }

@@ -49,6 +49,7 @@ TModelCapabilities Model70() {
 TModelCapabilities Model192() {
     TModelCapabilities c;
     c.ManualWavelength = true;
+    c.WholeWavelengthSteps = true;
     c.PostsReferencePoints = false;
     c.SerialNoAsBcd = true;
     c.AlwaysReady = true;

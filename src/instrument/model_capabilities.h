@@ -46,6 +46,10 @@ struct TModelCapabilities {
     bool PostsReferencePoints = true;  // each reference reading is reported to the owner
     int32_t DefaultScanStart = 3300;   // spectrum start wavelength, tenths of nm
     uint16_t ReflectanceCell = 0;      // sample place of an "R" scan when none is chosen; 0 none
+    // Fixed-wavelength runs measure each wavelength whole (reference, dark
+    // reading with the black block, sample) before the next, and send no
+    // scan speed.
+    bool WholeWavelengthSteps = false;
 
     // Link and run ends.
     bool SerialNoAsBcd = false;       // the serial number goes out as packed BCD

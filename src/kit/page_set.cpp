@@ -7,9 +7,9 @@
 namespace absorbix {
 
 PageSet::PageSet(QTabWidget* plots, QTabWidget* tables, int leadingPlotTabs, int maxPages, QWidget* messageParent)
-    : QObject(plots), plots_(plots), tables_(tables), leading_(leadingPlotTabs), maxPages_(maxPages),
+    : QObject(plots ? plots : tables), plots_(plots), tables_(tables), leading_(leadingPlotTabs), maxPages_(maxPages),
       messageParent_(messageParent) {
-    connect(plots_, &QTabWidget::currentChanged, this, &PageSet::plotTabChanged);
+    if (plots_) connect(plots_, &QTabWidget::currentChanged, this, &PageSet::plotTabChanged);
     connect(tables_, &QTabWidget::currentChanged, this, &PageSet::tableTabChanged);
 }
 
@@ -23,7 +23,7 @@ int PageSet::add(QWidget* plot, QWidget* table, const QString& caption) {
     if (refuseWhenFull()) return -1;
     const int index = count_;
     syncing_ = true;
-    plots_->addTab(plot, caption);
+    if (plots_) plots_->addTab(plot, caption);
     tables_->insertTab(index, table, caption);  // before the fixed table tabs
     syncing_ = false;
     ++count_;
@@ -34,7 +34,7 @@ int PageSet::add(QWidget* plot, QWidget* table, const QString& caption) {
 void PageSet::select(int index) {
     if (index < 0 || index >= count_) return;
     syncing_ = true;
-    plots_->setCurrentIndex(index + leading_);
+    if (plots_) plots_->setCurrentIndex(index + leading_);
     tables_->setCurrentIndex(index);
     syncing_ = false;
     const bool changed = current_ != index;
@@ -44,7 +44,7 @@ void PageSet::select(int index) {
 
 void PageSet::setCaption(int index, const QString& caption) {
     if (index < 0 || index >= count_) return;
-    plots_->setTabText(index + leading_, caption);
+    if (plots_) plots_->setTabText(index + leading_, caption);
     tables_->setTabText(index, caption);
 }
 
@@ -52,9 +52,10 @@ QString PageSet::caption(int index) const {
     return index >= 0 && index < count_ ? tables_->tabText(index) : QString();
 }
 
-bool PageSet::fixedPlotTabShown() const { return plots_->currentIndex() < leading_; }
+bool PageSet::fixedPlotTabShown() const { return plots_ && plots_->currentIndex() < leading_; }
 
 void PageSet::showLastPlot() {
+    if (!plots_) return;
     syncing_ = true;
     plots_->setCurrentIndex(plots_->count() - 1);
     syncing_ = false;
@@ -80,7 +81,7 @@ void PageSet::tableTabChanged(int tab) {
     if (syncing_) return;
     if (busy()) {
         syncing_ = true;
-        plots_->setCurrentIndex(plots_->count() - 1);
+        if (plots_) plots_->setCurrentIndex(plots_->count() - 1);
         tables_->setCurrentIndex(std::max(0, count_ - 1));
         syncing_ = false;
         return;

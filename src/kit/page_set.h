@@ -21,7 +21,8 @@ class PageSet : public QObject {
     Q_OBJECT
 public:
     // `leadingPlotTabs` fixed tabs come before the first page's plot tab;
-    // fixed table tabs already in `tables` stay after the pages.
+    // fixed table tabs already in `tables` stay after the pages. A window
+    // whose pages are tables only passes no plots (and null plot widgets).
     PageSet(QTabWidget* plots, QTabWidget* tables, int leadingPlotTabs, int maxPages, QWidget* messageParent);
 
     // While it answers true, tab changes are turned back to the last page.

@@ -9,6 +9,7 @@
 // data files and places their windows in its MDI area.
 #include "shell/mode_window_registry.h"
 
+#include "modes/photometric/window/form_photometric_scan.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 
 namespace absorbix {
@@ -17,6 +18,9 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Spectrum,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormSpectrumScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormSpectrumScan*>(w)->LoadFile(file); }});
+    registry.add(MeasureMode::Photometric,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPhotometricScan(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormPhotometricScan*>(w)->LoadFile(file); }});
 }
 
 }  // namespace absorbix

@@ -5,6 +5,8 @@
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
+#include "modes/photometric/window/form_photometric_param.h"
+#include "modes/photometric/window/form_photometric_scan.h"
 #include "modes/spectrum/window/form_channel_color.h"
 #include "modes/spectrum/window/form_overlay.h"
 #include "modes/spectrum/window/form_peak_picking.h"
@@ -82,6 +84,23 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
     r.add("input_cell_emn_no", [](Ctx c) -> QWidget* { return new TFormInputCellEmnNo(1, 8, c.mainWindow); });
     r.add("cell_emendation", [](Ctx c) -> QWidget* {
         return c.instrument ? new TFormCellEmendation(c.workstation, c.settings, c.instrument, c.mainWindow) : nullptr;
+    });
+    // Photometric window (empty) and its parameter dialog.
+    r.add("photometric_scan", [](Ctx c) -> QWidget* {
+        if (!c.instrument) return nullptr;
+        ModeWindowContext ctx;
+        ctx.workstation = c.workstation;
+        ctx.settings = c.settings;
+        ctx.instrument = c.instrument;
+        auto* w = new TFormPhotometricScan(ctx);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return w;
+    });
+    r.add("photometric_param", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TPhotometricParam p = TPhotometricParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        p.Formulas = {{QStringLiteral("Ratio"), QStringLiteral("A/B")}};
+        return new TFormPhotometricParam(*c.instrument->Profile, p, c.mainWindow);
     });
     // Spectrum window (empty) and its parameter dialog.
     r.add("spectrum_scan", [](Ctx c) -> QWidget* {

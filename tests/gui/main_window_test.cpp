@@ -476,6 +476,9 @@ class FakeModeWindows : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // Only the fakes: a mode without a window must stay one whatever
+        // windows the program has.
+        ModeWindows().clear();
         for (MeasureMode mode : {MeasureMode::Spectrum, MeasureMode::Kinetics}) {
             ModeWindows().add(mode, {[this, mode](const ModeWindowContext& ctx) -> QWidget* {
                                          EXPECT_TRUE(ctx.instrument);

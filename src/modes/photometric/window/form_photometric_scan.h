@@ -1,0 +1,111 @@
+#pragma once
+// "Photometric Measurement": the window of the photometric mode. Owns one
+// TPhotometricExam (and the zeroing run of its Zero command), shows every
+// sample's readings and formula values as a row of the current page's
+// table (up to 50 pages), repeats and averages runs, and saves, loads,
+// prints and exports pages.
+//
+// Each page is a TPhotometricRecord; its table (photometric_table.h) is
+// drawn from the record, so table, file, report and export agree. A point
+// message copies the run's stored reading (the message's index) into the
+// record of the page being measured; the reading carries its cell.
+
+#include <QString>
+#include <vector>
+
+#include "instrument/exam_messages.h"
+#include "kit/measurement_window.h"
+#include "kit/run_owner.h"
+#include "modes/photometric/photometric_exam.h"
+#include "modes/photometric/photometric_record.h"
+
+class QTabWidget;
+class QToolBar;
+
+namespace absorbix {
+
+class PageSet;
+class ResultsGrid;
+class SeriesTimer;
+class TReport;
+
+class TFormPhotometricScan : public TMeasurementWindow {
+    Q_OBJECT
+public:
+    static constexpr int kMaxPages = 50;
+
+    explicit TFormPhotometricScan(const ModeWindowContext& ctx, QWidget* parent = nullptr);
+    ~TFormPhotometricScan() override;
+
+    // ---- commands ----
+    void StartCommand();
+    void StopCommand();
+    void ParamCommand();
+    // What OK of the parameter dialog does with the new record.
+    void ApplyParam(const TPhotometricParam& p);
+    void ZeroCommand();
+    void GotoLambdaCommand();
+    void SaveCommand() override;
+    bool SavePageTo(const QString& fileName);
+    void LoadCommand() override;
+    // Loads a .pmd file into a page (a new one when the current page holds
+    // readings); false with an error box when it cannot be read.
+    bool LoadFile(const QString& fileName);
+    void ExportCommand() override;
+    bool ExportTo(const QString& fileName);
+    bool BuildReport(TReport& report) override;
+
+    // ---- pages ----
+    int PageCount() const { return static_cast<int>(records_.size()); }
+    int CurrentPage() const;
+    const TPhotometricRecord& Record(int page) const { return records_.at(static_cast<size_t>(page)); }
+    ResultsGrid* Grid(int page) const { return grids_.at(static_cast<size_t>(page)); }
+    int OpenPage();
+    void SelectPage(int index);
+
+    TPhotometricExam& Exam() const { return *run_.as<TPhotometricExam>(); }
+    bool ZeroRunActive() const { return static_cast<bool>(zero_); }
+    bool RepeatWaiting() const;
+    void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
+
+protected:
+    void onRefusedWhileBusy() override;
+    bool RunActive() const override;
+    void StopForClose() override;
+    bool HasUnsavedData() const override { return unsaved_; }
+    void ReleaseRuns() override;
+
+private:
+    void buildUi();
+    QToolBar* buildToolBar();
+    void handleMessage(const ExamMessage& m);
+    void handleZeroMessage(const ExamMessage& m);
+    void onPoint(const ExamMessage& m);
+    void onExamDone();
+    void nextRun();
+    // Chooses the cells of the run as the model needs; false when the run
+    // must not start (the user was told or cancelled).
+    bool chooseCells(TPhotometricParam& p);
+    void finishSeries();
+    void autoSave();
+    void refresh(int page);
+    // Whether readings measured with `p` fit the page's table.
+    bool pageFits(int page, const TPhotometricParam& p) const;
+    QString pageCaption(int number) const;
+
+    std::shared_ptr<SerialPort> port_;
+    RunOwner run_;
+    RunOwner zero_;
+    std::vector<int> zeroCells_;
+    QTabWidget* tables_ = nullptr;
+    PageSet* pages_ = nullptr;
+    SeriesTimer* series_ = nullptr;
+    std::vector<TPhotometricRecord> records_;
+    std::vector<ResultsGrid*> grids_;
+    int measuring_ = -1;
+    bool correctionOfLastRun_ = false;
+    bool firstRun_ = true;
+    bool unsaved_ = false;
+};
+
+}  // namespace absorbix
