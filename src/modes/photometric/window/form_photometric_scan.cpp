@@ -12,6 +12,8 @@
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
+#include "kit/file_chooser.h"
+#include "kit/run_progress.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
 #include "kit/page_set.h"
@@ -84,7 +86,7 @@ void TFormPhotometricScan::buildUi() {
     tables_ = new QTabWidget(this);
     tables_->setObjectName(QStringLiteral("pcData"));
     layout->addWidget(tables_, 1);
-    layout->addWidget(statusLine());
+    layout->addWidget(statusArea());
     pages_ = new PageSet(nullptr, tables_, 0, kMaxPages, this);
     pages_->setBusyCheck([this] { return Busy(); });
 }
@@ -229,7 +231,9 @@ void TFormPhotometricScan::StartCommand() {
     series_->begin(TRepeatSeries(p.ScanMode == 1 ? TRepeatSeries::kCounted : TRepeatSeries::kOnce, p.ReapeatTimes,
                                  p.TimeInterval));
     Exam().SetRunOption(1);
+    progress()->begin();
     if (!Exam().Start()) {
+        progress()->cancel();
         Prompts().startFailed(Exam());
         return;
     }
@@ -238,7 +242,11 @@ void TFormPhotometricScan::StartCommand() {
 
 void TFormPhotometricScan::nextRun() {
     Exam().SetRunOption(0);
-    if (!Exam().Start()) Prompts().startFailed(Exam());
+    progress()->begin();
+    if (!Exam().Start()) {
+        progress()->cancel();
+        Prompts().startFailed(Exam());
+    }
 }
 
 void TFormPhotometricScan::StopCommand() {
@@ -249,6 +257,7 @@ void TFormPhotometricScan::StopCommand() {
     }
     Exam().Stop();
     Prompts().closeWaitBoxes();
+    progress()->cancel();
     showStatus(QString());
 }
 
@@ -261,6 +270,8 @@ bool TFormPhotometricScan::RunActive() const {
 void TFormPhotometricScan::StopForClose() { StopCommand(); }
 
 void TFormPhotometricScan::handleMessage(const ExamMessage& m) {
+    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleMessage(held); })) return;
+    trackProgress(m, Exam());
     if (!Prompts().handle(m, Exam())) {
         switch (m.id) {
         case WM_EXAM_POINT: onPoint(m); break;
@@ -296,7 +307,7 @@ void TFormPhotometricScan::onPoint(const ExamMessage& m) {
     TPhotometricRecord& r = records_[static_cast<size_t>(measuring_)];
     r.Param = Exam().GetParam();
     r.Points.push_back(point);
-    unsaved_ = true;
+    unsaved_.insert(measuring_);
     refresh(measuring_);
 }
 
@@ -428,7 +439,25 @@ bool TFormPhotometricScan::SavePageTo(const QString& fileName) {
     }
     records_[static_cast<size_t>(page)].Caption = QFileInfo(name).completeBaseName();
     pages_->setCaption(page, records_[static_cast<size_t>(page)].Caption);
-    unsaved_ = false;
+    unsaved_.erase(page);
+    return true;
+}
+
+QStringList TFormPhotometricScan::UnsavedPages() const {
+    QStringList captions;
+    for (int page : unsaved_)
+        if (page < PageCount() && !Record(page).Points.empty()) captions << Record(page).Caption;
+    return captions;
+}
+
+bool TFormPhotometricScan::SaveUnsavedPages() {
+    const std::set<int> pages = unsaved_;
+    for (int page : pages) {
+        if (page >= PageCount() || Record(page).Points.empty()) continue;
+        pages_->select(page);
+        const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("Photometric scan data files (*.pmd)"));
+        if (name.isEmpty() || !SavePageTo(name)) return false;
+    }
     return true;
 }
 
@@ -461,6 +490,7 @@ bool TFormPhotometricScan::LoadFile(const QString& fileName) {
     if (page < 0 || !Record(page).Points.empty()) page = OpenPage();
     if (page < 0) return false;
     records_[static_cast<size_t>(page)] = record;
+    unsaved_.erase(page);
     pages_->setCaption(page, record.Caption);
     refresh(page);
     // The loaded method is the one the next run measures with.

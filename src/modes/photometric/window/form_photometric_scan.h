@@ -11,6 +11,7 @@
 // record of the page being measured; the reading carries its cell.
 
 #include <QString>
+#include <set>
 #include <vector>
 
 #include "instrument/exam_messages.h"
@@ -72,7 +73,8 @@ protected:
     void onRefusedWhileBusy() override;
     bool RunActive() const override;
     void StopForClose() override;
-    bool HasUnsavedData() const override { return unsaved_; }
+    QStringList UnsavedPages() const override;
+    bool SaveUnsavedPages() override;
     void ReleaseRuns() override;
 
 private:
@@ -105,7 +107,7 @@ private:
     int measuring_ = -1;
     bool correctionOfLastRun_ = false;
     bool firstRun_ = true;
-    bool unsaved_ = false;
+    std::set<int> unsaved_;  // pages holding readings no file has
 };
 
 }  // namespace absorbix
