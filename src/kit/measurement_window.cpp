@@ -116,11 +116,12 @@ void TMeasurementWindow::addMenuButton(QToolBar* bar, const char* objectName, co
     bar->addWidget(b);
 }
 
-void TMeasurementWindow::addDataMenu(QToolBar* bar) {
+void TMeasurementWindow::addDataMenu(QToolBar* bar, bool withCsv) {
     auto* data = new QMenu(this);
     addMenuItem(data, "actSave", QStringLiteral("Save..."), [this] { SaveCommand(); });
     addMenuItem(data, "actLoad", QStringLiteral("Load..."), [this] { LoadCommand(); });
     addMenuItem(data, "actExport", QStringLiteral("Export..."), [this] { ExportCommand(); });
+    if (withCsv) addMenuItem(data, "actExportCsv", QStringLiteral("Export CSV..."), [this] { ExportCsvCommand(); });
     addMenuButton(bar, "tbData", QStringLiteral("Data"), data);
 }
 

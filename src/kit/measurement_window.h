@@ -62,6 +62,8 @@ public:
     virtual void SaveCommand() = 0;
     virtual void LoadCommand() = 0;
     virtual void ExportCommand() = 0;
+    // "Export CSV..." in the Data menu, for windows that offer it.
+    virtual void ExportCsvCommand() {}
     void PrintCommand();
     void PreviewCommand();
     void ReportSettingsCommand();
@@ -91,7 +93,7 @@ protected:
     QAction* addAction(QToolBar* bar, const char* objectName, const QString& text, std::function<void()> fn);
     QAction* addMenuItem(QMenu* menu, const char* objectName, const QString& text, std::function<void()> fn);
     void addMenuButton(QToolBar* bar, const char* objectName, const QString& text, QMenu* menu);
-    void addDataMenu(QToolBar* bar);
+    void addDataMenu(QToolBar* bar, bool withCsv = false);
     void addReportMenu(QToolBar* bar);
 
     // Loads the report template of the window's mode (file name prefix such

@@ -227,9 +227,9 @@ QString ResultsGrid::XlsFileName(const QString& fileName) {
     return fi.dir().filePath(name + QStringLiteral(".xls"));
 }
 
-bool ResultsGrid::ExportRowsTo(QWidget* parent, const TRowDatas& rows, const QString& fileName) {
+bool ResultsGrid::ExportRowsTo(QWidget* parent, const TRowDatas& rows, const QString& fileName, ExcelCells cells) {
     try {
-        ExportToExcel(rows, XlsFileName(fileName));
+        ExportToExcel(rows, XlsFileName(fileName), cells);
     } catch (const FileError& e) {
         ErrorBox(parent, e.message());
         return false;

@@ -58,7 +58,8 @@ public:
     static bool ExportRows(QWidget* parent, const TRowDatas& rows);
     // The same without the file dialog (the name's extension is still made
     // ".xls").
-    static bool ExportRowsTo(QWidget* parent, const TRowDatas& rows, const QString& fileName);
+    static bool ExportRowsTo(QWidget* parent, const TRowDatas& rows, const QString& fileName,
+                             ExcelCells cells = ExcelCells::Texts);
     // The file name with its extension replaced by ".xls".
     static QString XlsFileName(const QString& fileName);
 

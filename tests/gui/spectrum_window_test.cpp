@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -592,6 +593,79 @@ TEST_F(SpectrumWindowTest, ScanProgressRisesToOneHundredPercent) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.size(), 5u);  // seen on the way, not only at the end
     EXPECT_TRUE(progress->isVisible() || !window_->isVisible());
+}
+
+// Python with a module, or empty when none is installed.
+QString PythonWith(const QString& module) {
+    for (const QString& py : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess p;
+        p.start(py, {QStringLiteral("-c"), QStringLiteral("import ") + module});
+        if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return py;
+    }
+    return {};
+}
+
+QString RunPython(const QString& py, const QString& script, const QStringList& args) {
+    QProcess p;
+    p.start(py, QStringList{QStringLiteral("-c"), script} + args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+// A page's spreadsheet has its header block above the table and its numbers
+// as numbers; its CSV has the header as comments and parses as CSV.
+TEST_F(SpectrumWindowTest, ExportsCarryAHeaderAndNumbersAsNumbers) {
+    Open(10);
+    print_.Operator = QStringLiteral("K. Ito");
+    window_ = MakeWindow();
+    window_->ApplyParam(SmallScan());
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    window_->Page(0)->Record.Sample = QStringLiteral("Filter HO-12");
+    const TSpectrumRecord& r = window_->Page(0)->Record;
+    const QString xls = tmp_.filePath(QStringLiteral("page.xls"));
+    const QString csv = tmp_.filePath(QStringLiteral("page.csv"));
+    ASSERT_TRUE(window_->ExportTo(xls));
+    ASSERT_TRUE(window_->ExportCsvTo(csv));
+
+    const QString xlrd = PythonWith(QStringLiteral("xlrd"));
+    if (xlrd.isEmpty()) GTEST_SKIP() << "python3 with xlrd is not available";
+    // Row by row: the types (1 text, 2 number, 0 empty) and values of each cell.
+    const QString sheet = RunPython(xlrd, QStringLiteral(
+        "import sys, xlrd\n"
+        "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+        "for r in range(s.nrows):\n"
+        "    print('|'.join('%d:%s' % (c.ctype, c.value) for c in s.row(r)))\n"), {xls});
+    const QStringList lines = sheet.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 10 + 21) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("1:Sample|1:Filter HO-12")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("1:Operator|1:K. Ito"));
+    EXPECT_TRUE(sheet.contains("1:Data mode|1:Abs"));
+    EXPECT_TRUE(sheet.contains("1:No.|1:Wavelength(nm)|1:Abs"));
+    // The first data row: 1, 400.0 nm and the value with three decimals, as numbers.
+    const int first = lines.indexOf(QStringLiteral("1:No.|1:Wavelength(nm)|1:Abs")) + 1;
+    const QStringList cells = lines[first].split(QLatin1Char('|'));
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_EQ(cells[0], "2:1.0");
+    EXPECT_EQ(cells[1], "2:400.0");
+    ASSERT_TRUE(cells[2].startsWith("2:"));
+    EXPECT_NEAR(cells[2].mid(2).toDouble(), r.Value(0), 0.0005);
+
+    const QString py = PythonWith(QStringLiteral("csv"));
+    const QString parsed = RunPython(py, QStringLiteral(
+        "import sys, csv\n"
+        "rows = [r for r in csv.reader(open(sys.argv[1], newline='')) if r and not r[0].startswith('#')]\n"
+        "print(rows[0]); print(len(rows) - 1); print(rows[1])\n"), {csv});
+    const QStringList out = parsed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(out.size(), 3) << parsed.toStdString();
+    EXPECT_EQ(out[0], "['wavelength_nm', 'Abs']");
+    EXPECT_EQ(out[1], "21");
+    EXPECT_TRUE(out[2].startsWith("['400.0', '"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.startsWith("# Mode: Spectrum scan\r\n"));
+    EXPECT_TRUE(text.contains("# Sample: Filter HO-12\r\n"));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ QToolBar* TFormSpectrumScan::buildToolBar() {
     addAction(bar, "actPeakPicking", QStringLiteral("Peak Picking"), [this] { PeakPickingCommand(); });
     addAction(bar, "actConversion", QStringLiteral("Spectrum Conversion"), [this] { ConversionCommand(); });
     addAction(bar, "actCursor", QStringLiteral("Cursor"), [this] { plotMenu_->toggleCursor(); });
-    addDataMenu(bar);
+    addDataMenu(bar, true);
     addReportMenu(bar);
     QAction* base = addAction(bar, "actBaseline", QStringLiteral("Baseline"), [this] { BaselineCommand(); });
     base->setVisible(BaselinePerCell());

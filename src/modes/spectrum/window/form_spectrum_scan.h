@@ -63,7 +63,11 @@ public:
     // empty). False with an error box when the file cannot be read.
     bool LoadFile(const QString& fileName);
     void ExportCommand() override;
+    // The shown page as a spreadsheet (header block, numbers as numbers),
+    // or the peak table's rows when that is shown.
     bool ExportTo(const QString& fileName);
+    void ExportCsvCommand() override;
+    bool ExportCsvTo(const QString& fileName);
     // The report of the current page; false when the template is missing.
     bool BuildReport(TReport& report) override;
     void UnmarkCommand();
@@ -144,6 +148,8 @@ private:
     // page is then captioned with the file's name. False, told why, when
     // the file cannot be written: the file there before is kept.
     bool writePage(TSpectrumPage& page, const QString& fileName);
+    // The operator of the report settings, for exports.
+    QString operatorName() const;
     bool autoSave();
     void repeatOrFinish();
     void nextScan();

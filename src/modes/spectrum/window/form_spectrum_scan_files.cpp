@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "instrument/workstation.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
@@ -11,6 +12,7 @@
 #include "modes/spectrum/spectrum_record_processing.h"
 #include "modes/spectrum/spectrum_record_table.h"
 #include "records/exam_file.h"
+#include "records/print_param.h"
 #include "records/text_table.h"
 #include "kit/file_chooser.h"
 #include "kit/language_file.h"
@@ -112,7 +114,7 @@ bool TFormSpectrumScan::LoadFile(const QString& fileName) {
 
 void TFormSpectrumScan::ExportCommand() {
     if (refuseWhenBusy()) return;
-    const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Excel files (*.xls)"));
+    const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("Excel files (*.xls)"));
     if (!name.isEmpty()) ExportTo(name);
 }
 
@@ -120,10 +122,37 @@ bool TFormSpectrumScan::ExportTo(const QString& fileName) {
     QWidget* shown = tablePages_->currentWidget();
     // A spectrum page exports its record; the peak table its rows.
     for (TSpectrumPage* page : pages_)
-        if (page->Table == shown) return ResultsGrid::ExportRowsTo(this, SpectrumTableRows(page->Record), fileName);
+        if (page->Table == shown)
+            return ResultsGrid::ExportRowsTo(this, SpectrumSheetRows(page->Record, operatorName()), fileName,
+                                             ExcelCells::NumbersAsNumbers);
     auto* grid = qobject_cast<ResultsGrid*>(shown);
     if (!grid) return false;
     return ResultsGrid::ExportRowsTo(this, grid->rowDatas(TSpectrumPage::kHeaderRows), fileName);
+}
+
+QString TFormSpectrumScan::operatorName() const { return ctx().printParam ? ctx().printParam->Operator : QString(); }
+
+void TFormSpectrumScan::ExportCsvCommand() {
+    if (refuseWhenBusy()) return;
+    const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("CSV files (*.csv)"));
+    if (!name.isEmpty()) ExportCsvTo(name);
+}
+
+bool TFormSpectrumScan::ExportCsvTo(const QString& fileName) {
+    TSpectrumPage* page = Current();
+    if (OverlaySelected() || !page) {
+        InformationBox(this, SelectSpectrumText());
+        return false;
+    }
+    QString name = fileName;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
+    const QByteArray text = SpectrumCsvText(page->Record, operatorName());
+    QSaveFile out(name);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
+        return false;
+    }
+    return true;
 }
 
 bool TFormSpectrumScan::BuildReport(TReport& report) {
