@@ -449,6 +449,31 @@ TEST_F(SpectrumProcessingTest, ArithmeticCombinesMatchingPagesAndRefusesOthers) 
     EXPECT_EQ(w_->PageCount(), pages);
 }
 
+// The overlay page shows what it overlays: its range fits the chosen
+// spectra, its value axis is titled, and its legend lists only them.
+TEST_F(SpectrumProcessingTest, OverlayFitsAndTitlesTheOverlaidSpectra) {
+    LoadHolmium("ho");
+    Load("line", 3000, 6000, 5, [](double nm) { return nm / 1000; });
+    w_->GraphPages()->setCurrentIndex(0);
+    answer_ = [&](QDialog& d) {
+        auto* f = qobject_cast<TFormOverlay*>(&d);
+        if (!f) return int(QDialog::Rejected);
+        f->setTicked(0, true);
+        f->setTicked(1, true);
+        return int(QDialog::Accepted);
+    };
+    w_->OverlayCommand();
+    TMeasurementPlot* overlay = w_->OverlayPlot();
+    EXPECT_EQ(overlay->legend->itemCount(), 2);
+    EXPECT_EQ(overlay->yAxis->label(), "Abs");
+    EXPECT_EQ(overlay->xAxis->label(), "Wavelength (nm)");
+    const QCPRange x = overlay->xAxis->range(), y = overlay->yAxis->range();
+    EXPECT_NEAR(x.lower, 250.0, 1.0);  // the spectra's range, not the instrument's 190..1100
+    EXPECT_NEAR(x.upper, 650.0, 1.0);
+    for (int page = 0; page < 2; ++page)
+        for (double v : w_->Page(page)->Record.Values()) EXPECT_TRUE(v >= y.lower && v <= y.upper) << v;
+}
+
 TEST_F(SpectrumProcessingTest, OverlayAddsChosenPagesAndColoursPersist) {
     const int a = LoadHolmium("ho");
     Load("line", 2500, 6500, 5, [](double nm) { return nm / 1000; });

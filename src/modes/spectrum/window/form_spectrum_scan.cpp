@@ -77,9 +77,13 @@ void TFormSpectrumScan::buildUi() {
     overlayPlot_ = new TMeasurementPlot(graphPages_);
     overlayPlot_->setObjectName(QStringLiteral("plotOverlay"));
     overlayPlot_->addChannel(QStringLiteral("Channel0"), SpectrumSharedState().ChannelColor(0));
+    // The base channel holds no spectrum: the legend lists only the pages overlaid.
+    overlayPlot_->channel(0)->removeFromLegend();
     const auto& prof = *ctx().instrument->Profile;
     overlayPlot_->setXAxis(prof.WaveMin, prof.WaveMax - prof.WaveMin, WavelengthAxisTitle());
-    overlayPlot_->setYAxis(0, 4, QString());
+    TSpectrumRecord modeOnly;
+    modeOnly.Param = exam()->GetParam();
+    overlayPlot_->setYAxis(0, 4, ValueAxisTitle(modeOnly));
     graphPages_->addTab(overlayPlot_, QStringLiteral("Data"));
 
     auto* lower = new QSplitter(Qt::Horizontal, split);

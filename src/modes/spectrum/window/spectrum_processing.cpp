@@ -247,8 +247,10 @@ void TSpectrumProcessing::Overlay() {
             to->setData(QVector<double>(xs.begin(), xs.end()), QVector<double>(ys.begin(), ys.end()), true);
             to->setName(record.Caption);
         }
+        overlay->yAxis->setLabel(ValueAxisTitle(record));
     }
-    overlay->replot(QCustomPlot::rpQueuedReplot);
+    // The overlaid spectra, not the instrument's whole range, fill the plot.
+    overlay->autosize();
 }
 
 void TSpectrumProcessing::ChannelColor(TSysSettings* settings) {
@@ -284,8 +286,12 @@ void TSpectrumProcessing::onLegendClick(QCPLegend*, QCPAbstractLegendItem* item,
     auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
     if (!entry) return;
     TMeasurementPlot* overlay = w_->OverlayPlot();
+    int shown = 0;
+    for (int i = 1; i < overlay->channelCount(); ++i) shown += overlay->channel(i)->visible();
     for (int i = 0; i < overlay->channelCount(); ++i)
-        if (overlay->channel(i) == entry->plottable()) return LegendClicked(i);
+        if (overlay->channel(i) == entry->plottable())
+            // A second click on the channel shown alone shows them all again.
+            return LegendClicked(shown == 1 && overlay->channel(i)->visible() ? 0 : i);
 }
 
 }  // namespace absorbix
