@@ -1,5 +1,6 @@
 #include "kit/page_set.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "kit/message_box.h"
@@ -11,6 +12,51 @@ PageSet::PageSet(QTabWidget* plots, QTabWidget* tables, int leadingPlotTabs, int
       messageParent_(messageParent) {
     if (plots_) connect(plots_, &QTabWidget::currentChanged, this, &PageSet::plotTabChanged);
     connect(tables_, &QTabWidget::currentChanged, this, &PageSet::tableTabChanged);
+}
+
+void PageSet::enableEditing() {
+    // Pages close from their plot tab, or from their table tab when there
+    // are no plots.
+    QTabWidget* closing = plots_ ? plots_ : tables_;
+    const int first = plots_ ? leading_ : 0;
+    closing->setTabsClosable(true);
+    updateCloseButtons();
+    connect(closing, &QTabWidget::tabCloseRequested, this, [this, first](int tab) {
+        if (tab >= first && tab - first < count_) emit closeRequested(tab - first);
+    });
+    if (plots_)
+        connect(plots_->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this](int tab) {
+            if (tab >= leading_) emit renameRequested(tab - leading_);
+        });
+    connect(tables_->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this](int tab) {
+        if (tab >= 0 && tab < count_) emit renameRequested(tab);
+    });
+}
+
+void PageSet::updateCloseButtons() {
+    QTabWidget* closing = plots_ ? plots_ : tables_;
+    if (!closing->tabsClosable()) return;
+    // Fixed tabs (before the pages on the plots, after them on the tables) have none.
+    for (int tab = 0; tab < closing->count(); ++tab) {
+        const bool page = plots_ ? tab >= leading_ : tab < count_;
+        if (page) continue;
+        for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (QWidget* button = closing->tabBar()->tabButton(tab, side)) {
+                button->hide();
+                closing->tabBar()->setTabButton(tab, side, nullptr);
+            }
+    }
+}
+
+void PageSet::remove(int index) {
+    if (index < 0 || index >= count_) return;
+    syncing_ = true;
+    if (plots_) plots_->removeTab(index + leading_);
+    tables_->removeTab(index);
+    syncing_ = false;
+    --count_;
+    current_ = -1;
+    if (count_ > 0) select(std::min(index, count_ - 1));
 }
 
 bool PageSet::refuseWhenFull() {
@@ -27,6 +73,7 @@ int PageSet::add(QWidget* plot, QWidget* table, const QString& caption) {
     tables_->insertTab(index, table, caption);  // before the fixed table tabs
     syncing_ = false;
     ++count_;
+    updateCloseButtons();
     select(index);
     return index;
 }

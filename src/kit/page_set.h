@@ -27,6 +27,13 @@ public:
 
     // While it answers true, tab changes are turned back to the last page.
     void setBusyCheck(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // Lets the user rename a page (double click on its tab) and close it
+    // (the close button of its plot tab): the set asks its owner through
+    // renameRequested and closeRequested.
+    void enableEditing();
+    // Takes a page's tabs away (the caller deletes the widgets) and selects
+    // a neighbour.
+    void remove(int index);
 
     int count() const { return count_; }
     int maxPages() const { return maxPages_; }
@@ -52,9 +59,13 @@ public:
 signals:
     // The user (or select) made another page current.
     void currentChanged(int index);
+    void renameRequested(int index);
+    void closeRequested(int index);
 
 private:
     void plotTabChanged(int tab);
+    // Close buttons on page tabs only.
+    void updateCloseButtons();
     void tableTabChanged(int tab);
     bool busy() const { return busy_ && busy_(); }
 

@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
@@ -666,6 +667,53 @@ TEST_F(SpectrumWindowTest, ExportsCarryAHeaderAndNumbersAsNumbers) {
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.startsWith("# Mode: Spectrum scan\r\n"));
     EXPECT_TRUE(text.contains("# Sample: Filter HO-12\r\n"));
+}
+
+// Pages of a run over several cells name their cell; pages can be renamed
+// and closed, a page not saved only after the user chose.
+TEST_F(SpectrumWindowTest, PagesNameTheirCellAndCanBeRenamedAndClosed) {
+    Open(40);
+    TSpectrumExamParam p = SmallScan();
+    p.SampleCells = {2, 1};
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    ASSERT_TRUE(WaitComplete());
+    ASSERT_EQ(window_->PageCount(), 2);
+    EXPECT_EQ(window_->Page(0)->Caption(), "Data1 (cell 2)");
+    EXPECT_EQ(window_->Page(1)->Caption(), "Data2 (cell 1)");
+
+    TFormSpectrumScan::SetDialogRunner([](QDialog& d) {
+        if (auto* input = qobject_cast<QInputDialog*>(&d)) input->setTextValue(QStringLiteral("  blank check  "));
+        return int(QDialog::Accepted);
+    });
+    window_->RenamePage(0);
+    EXPECT_EQ(window_->Page(0)->Caption(), "blank check");
+    EXPECT_EQ(window_->GraphPages()->tabText(1), "blank check");
+    EXPECT_EQ(window_->TablePages()->tabText(0), "blank check");
+
+    QStringList asked;
+    Answer answer = Answer::Cancel;
+    SetQuestionAnswerer([&](const QString& text) {
+        asked << text;
+        return answer;
+    });
+    EXPECT_FALSE(window_->ClosePage(1));  // cancelled: the page stays
+    EXPECT_EQ(window_->PageCount(), 2);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].split('\n').contains("Data2 (cell 1)"));
+    answer = Answer::Discard;
+    EXPECT_TRUE(window_->ClosePage(1));
+    SetQuestionAnswerer({});
+    ASSERT_EQ(window_->PageCount(), 1);
+    EXPECT_EQ(window_->GraphPages()->count(), 2);  // "Data" and the page left
+    EXPECT_EQ(window_->TablePages()->count(), 2);  // the page left and "Peak Picking Data"
+    EXPECT_EQ(window_->CurrentPage(), 0);
+    EXPECT_EQ(window_->Page(0)->Caption(), "blank check");
+    // No page closes while the instrument is busy.
+    window_->Instrument().setStatus(isBusy);
+    EXPECT_FALSE(window_->ClosePage(0));
+    window_->Instrument().setStatus(isReady);
+    EXPECT_EQ(window_->PageCount(), 1);
 }
 
 }  // namespace

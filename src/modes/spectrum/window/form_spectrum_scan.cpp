@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,12 +15,14 @@
 #include "instrument/baseline_exam.h"
 #include "instrument/instrument_tables.h"
 #include "instrument/workstation.h"
+#include "kit/file_chooser.h"
 #include "kit/page_set.h"
 #include "kit/plot_menu.h"
 #include "kit/prompt_handler.h"
 #include "kit/series_timer.h"
 #include "modes/spectrum/spectrum_settings.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
+#include "modes/spectrum/window/spectrum_processing.h"
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/exam_file.h"
@@ -113,6 +116,9 @@ void TFormSpectrumScan::buildUi() {
 
     pageSet_ = new PageSet(graphPages_, tablePages_, 1, kMaxPages, this);
     pageSet_->setBusyCheck([this] { return Busy(); });
+    pageSet_->enableEditing();
+    connect(pageSet_, &PageSet::renameRequested, this, &TFormSpectrumScan::RenamePage);
+    connect(pageSet_, &PageSet::closeRequested, this, &TFormSpectrumScan::ClosePage);
     buildPlotMenu();
 }
 
@@ -228,6 +234,41 @@ void TFormSpectrumScan::SetPageCaption(int index, const QString& caption) {
     if (!p) return;
     p->SetCaption(caption);
     pageSet_->setCaption(index, caption);
+}
+
+void TFormSpectrumScan::RenamePage(int index) {
+    TSpectrumPage* page = Page(index);
+    if (!page || refuseWhenBusy()) return;
+    QInputDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("dlgRenamePage"));
+    dlg.setWindowTitle(UiText2(QStringLiteral("Rename Page"), QStringLiteral("页面重命名")));
+    dlg.setLabelText(UiText2(QStringLiteral("Page name:"), QStringLiteral("页面名称:")));
+    dlg.setTextValue(page->Caption());
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    const QString caption = dlg.textValue().trimmed();
+    if (!caption.isEmpty()) SetPageCaption(index, caption);
+}
+
+bool TFormSpectrumScan::ClosePage(int index) {
+    TSpectrumPage* page = Page(index);
+    if (!page || refuseWhenBusy()) return false;
+    if (page->Unsaved && page->HoldsData()) {
+        const Answer a = AskQuestion(
+            this, QString(), UiText(QStringLiteral("M18"), QStringLiteral("Save the current data?")) + "\n\n" + page->Caption(),
+            {Answer::Save, Answer::Discard, Answer::Cancel}, Answer::Discard);
+        if (a == Answer::Cancel) return false;
+        if (a == Answer::Save) {
+            const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("Spectrum scan data files (*.std)"));
+            if (name.isEmpty() || !writePage(*page, name)) return false;
+        }
+    }
+    pageSet_->remove(index);
+    pages_.erase(pages_.begin() + index);
+    TSpectrumProcessing::Of(this)->PageRemoved(index);
+    delete page->Plot;
+    delete page->Table;
+    delete page;
+    return true;
 }
 
 int TFormSpectrumScan::AddOverlayChannel(const QString& title) {

@@ -99,6 +99,11 @@ public:
     // of a running scan go to the newest one.
     int AddOverlayChannel(const QString& title);
     void SetPageCaption(int index, const QString& caption);
+    // Asks for a page's new name (a double click on its tab).
+    void RenamePage(int index);
+    // Closes a page (its tab's close button): refused while busy; a page not
+    // saved is offered for saving first. False when it stays.
+    bool ClosePage(int index);
     QTabWidget* GraphPages() const { return graphPages_; }
     QTabWidget* TablePages() const { return tablePages_; }
     ResultsGrid* PeakTable() const { return peakTable_; }
@@ -165,6 +170,7 @@ private:
     PageSet* pageSet_ = nullptr;
     std::vector<TSpectrumPage*> pages_;
     SeriesTimer* series_ = nullptr;
+    int runCell_ = 0;     // the cell of the running scan, counted from 0 in SampleCells
     QString sampleName_;  // typed in the parameter dialog, given to each new scan's page
     QString remarks_;
     std::vector<int32_t> referenceCells_;

@@ -104,6 +104,7 @@ void TFormSpectrumScan::StartCommand() {
     if (PageCount() > 0 && Page(PageCount() - 1)->HoldsData() && !OpenPage()) return;
     if (PageCount() == 0 && !OpenPage()) return;
     SelectPage(PageCount() - 1);
+    runCell_ = 0;
     startScanPage(*Current());
     if (p.Overlay) AddOverlayChannel(Current()->Caption());
     series_->begin(TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned()));
@@ -216,9 +217,18 @@ TSpectrumPage* TFormSpectrumScan::openScanPage() {
 }
 
 void TFormSpectrumScan::startScanPage(TSpectrumPage& page) {
-    page.Record.Param = exam()->GetParam();
+    const TSpectrumExamParam& p = exam()->GetParam();
+    page.Record.Param = p;
     page.Record.Sample = sampleName_;
     page.Record.Remarks = remarks_;
+    // A run over several cells names each page's cell.
+    if (cellsScanned() > 1 && runCell_ < static_cast<int>(p.SampleCells.size())) {
+        const int index = PageIndex(&page);
+        SetPageCaption(index, QStringLiteral("Data%1 (%2 %3)")
+                                  .arg(index + 1)
+                                  .arg(UiText2(QStringLiteral("cell"), QStringLiteral("样品池")))
+                                  .arg(p.SampleCells[static_cast<size_t>(runCell_)]));
+    }
 }
 
 void TFormSpectrumScan::finishScanPage() {
@@ -234,6 +244,7 @@ void TFormSpectrumScan::onCellDone() {
     finishScanPage();
     const TSpectrumExamParam& p = exam()->GetParam();
     if (p.SaveMode == 0) autoSave();  // a failed save is reported; the next cell still gets its own page
+    ++runCell_;
     if (TSpectrumPage* page = openScanPage()) page->SetParam(p);
 }
 
@@ -310,6 +321,7 @@ void TFormSpectrumScan::repeatOrFinish() {
 
 void TFormSpectrumScan::nextScan() {
     Instrument().setStatus(isReady);
+    runCell_ = 0;
     TSpectrumPage* page = openScanPage();
     if (!page) {
         overlayMenuEnabled_ = true;

@@ -274,6 +274,17 @@ void TSpectrumProcessing::ChannelColor(TSysSettings* settings) {
     overlay->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void TSpectrumProcessing::PageRemoved(int index) {
+    if (pickedPage_ == index) {
+        pickedPage_ = -1;
+        TPeakTable::Layout(*w_->PeakTable());  // the table listed the closed page's marks
+    } else if (pickedPage_ > index) {
+        --pickedPage_;
+    }
+    if (SourcePage == index) SourcePage = -1;
+    else if (SourcePage > index) --SourcePage;
+}
+
 void TSpectrumProcessing::LegendClicked(int channel) {
     TMeasurementPlot* overlay = w_->OverlayPlot();
     if (channel < 0 || channel >= overlay->channelCount()) return;

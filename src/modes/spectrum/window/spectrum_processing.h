@@ -51,6 +51,9 @@ public:
     // Gives a page its peak marks, draws them and lists them in the peak
     // table (what peak picking does with the marks it found).
     void ShowMarks(TSpectrumPage* page, std::vector<TPeakMark> marks);
+    // The window closed page `index`: marks and sources follow the pages
+    // that move up.
+    void PageRemoved(int index);
     // A click on overlay channel `channel` in the legend: 0 shows every
     // channel, k > 0 shows only channel k besides channel 0.
     void LegendClicked(int channel);
