@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <list>
 
+#include "records/text_decoding.h"
+
 namespace absorbix {
 
 namespace {
@@ -73,8 +75,6 @@ void IniFile::loadText(const std::string& text) {
     d->reset();
     d->ini.LoadData(text.data(), text.size());
 }
-
-TextEncoding IniFile::encoding() const { return d->encoding; }
 
 std::string IniFile::text() const {
     std::string out;

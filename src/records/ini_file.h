@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "records/text_decoding.h"
-
 namespace absorbix {
 
 class IniFile {
@@ -31,11 +29,8 @@ public:
     bool load(const QString& path);
     // Parses text (UTF-8).
     void loadText(const std::string& text);
-    // The encoding texts are read and written in: that of the loaded file,
-    // UTF-8 for a new one.
-    TextEncoding encoding() const;
-    // Writes atomically (temporary file renamed over the target), in
-    // encoding() and with the loaded file's line endings. Returns false with
+    // Writes atomically (temporary file renamed over the target), in the
+    // loaded file's encoding and line endings. Returns false with
     // errorText() set on failure; the old file is kept then.
     bool save(const QString& path);
     // The bytes save() writes.
