@@ -1,5 +1,5 @@
-# Shared by scripts/run and scripts/test: install what is missing, configure
-# and build incrementally.
+# Shared by scripts/run, scripts/test and scripts/screenshots: install what is
+# missing, configure and build incrementally.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,9 +34,19 @@ install_dependencies() {
   fi
 }
 
+# What scripts/run starts: the desktop program, the command-line tool, the
+# emulator's pseudo-terminal tool and the peak library the programs load by
+# name. Tests and benchmarks are left to scripts/test.
+PROGRAM_TARGETS=(absorbix absorbix-cli absorbix-sim KORVEL)
+
+# Arguments go to "cmake --build" (e.g. --target NAME); none builds everything.
 configure_and_build() {
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
   cmake --build "$BUILD_DIR" -j "$(nproc)" "$@"
+}
+
+build_programs() {
+  configure_and_build --target "${PROGRAM_TARGETS[@]}"
 }

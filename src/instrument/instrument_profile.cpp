@@ -62,6 +62,26 @@ std::shared_ptr<TInstrumentTypeParameter> FindProfileByName(const QString& name,
     return nullptr;
 }
 
+namespace {
+QString DeviceFile(const QString& profilesDir) { return QDir(profilesDir).filePath(QStringLiteral("UVDevice.ini")); }
+}  // namespace
+
+int ReadDeviceCellCount(const QString& profilesDir) {
+    IniFile ini;
+    ini.load(DeviceFile(profilesDir));
+    return static_cast<int>(ini.readInt("Cell", "CellCount", 8));
+}
+
+bool WriteDeviceCellCount(const QString& profilesDir, int cellCount, QString* error) {
+    const QString path = DeviceFile(profilesDir);
+    IniFile ini;
+    ini.load(path);
+    ini.writeInt("Cell", "CellCount", cellCount);
+    if (ini.save(path)) return true;
+    if (error) *error = ini.errorText();
+    return false;
+}
+
 std::vector<QString> SelfTestItemLabels(int typeId) { return SelfTestItemLabels(CapabilitiesOf(typeId)); }
 
 }  // namespace absorbix

@@ -43,6 +43,13 @@ bool LoadProfiles(const QString& programFolder, TProfileList& list);
 std::shared_ptr<TInstrumentTypeParameter> FindProfileByType(int typeId, const TProfileList& list);
 std::shared_ptr<TInstrumentTypeParameter> FindProfileByName(const QString& name, const TProfileList& list);
 
+// The device file "UVDevice.ini" in the profile folder: the cell holder size
+// the system settings chose ([Cell] CellCount, 8 when unset). Writing keeps
+// the rest of the file as it was, in its own encoding. Returns false with
+// the reason in *error when the file cannot be written; the old file is kept.
+int ReadDeviceCellCount(const QString& profilesDir);
+bool WriteDeviceCellCount(const QString& profilesDir, int cellCount, QString* error = nullptr);
+
 // Self-test item labels shown for a model ("W Lamp", "D2 Lamp", ...); empty
 // for models that show no items.
 std::vector<QString> SelfTestItemLabels(int typeId);

@@ -6,10 +6,51 @@
 #include <cstdlib>
 #include <list>
 
+#include "records/text_decoding.h"
+
 namespace absorbix {
 
+namespace {
+
+bool IsAscii(const std::string& s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Windows line endings when the file's first line ends in one.
+bool UsesCrLf(const QByteArray& bytes) {
+    const qsizetype lf = bytes.indexOf('\n');
+    return lf > 0 && bytes[lf - 1] == '\r';
+}
+
+}  // namespace
+
+// The parser holds the file's own bytes; texts are converted only where they
+// cross this class, so nothing that is not read or written is re-encoded.
+// GB18030 never uses the bytes of line ends, '=', blanks or tabs inside a
+// character, so the parser splits such a file correctly.
 struct IniFile::Impl {
     CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false};
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool crlf = false;
+
+    void reset() {
+        ini.Reset();
+        encoding = TextEncoding::Utf8;
+        crlf = false;
+    }
+    // A UTF-8 name or value as the file's bytes.
+    std::string bytes(const std::string& utf8) const {
+        if (encoding == TextEncoding::Utf8 || IsAscii(utf8)) return utf8;
+        return EncodeText(QString::fromStdString(utf8), encoding).toStdString();
+    }
+    std::string bytes(const QString& text) const { return EncodeText(text, encoding).toStdString(); }
+    QString decode(const char* raw) const { return DecodeText(QByteArray(raw), encoding); }
+    std::string utf8Name(const char* raw) const { return decode(raw).toStdString(); }
+    const char* value(const std::string& section, const std::string& key) const {
+        return ini.GetValue(bytes(section).c_str(), bytes(key).c_str(), nullptr);
+    }
 };
 
 IniFile::IniFile() : d(std::make_unique<Impl>()) {
@@ -20,23 +61,32 @@ IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 bool IniFile::load(const QString& path) {
-    d->ini.Reset();
+    d->reset();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
-    loadText(bytes.toStdString());
+    d->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
+    d->encoding = DetectTextEncoding(bytes);
+    d->crlf = UsesCrLf(bytes);
     return true;
 }
 
 void IniFile::loadText(const std::string& text) {
-    d->ini.Reset();
+    d->reset();
     d->ini.LoadData(text.data(), text.size());
 }
 
 std::string IniFile::text() const {
     std::string out;
     d->ini.Save(out, /*addSignature=*/false);
-    return out;
+    if (!d->crlf) return out;
+    std::string crlf;
+    crlf.reserve(out.size() + out.size() / 16);
+    for (const char c : out) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
 }
 
 bool IniFile::save(const QString& path) {
@@ -60,10 +110,12 @@ bool IniFile::save(const QString& path) {
     return true;
 }
 
-bool IniFile::hasSection(const std::string& section) const { return d->ini.GetSection(section.c_str()) != nullptr; }
+bool IniFile::hasSection(const std::string& section) const {
+    return d->ini.GetSection(d->bytes(section).c_str()) != nullptr;
+}
 
 bool IniFile::hasKey(const std::string& section, const std::string& key) const {
-    return d->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+    return d->value(section, key) != nullptr;
 }
 
 std::vector<std::string> IniFile::sections() const {
@@ -71,26 +123,26 @@ std::vector<std::string> IniFile::sections() const {
     d->ini.GetAllSections(names);
     names.sort(CSimpleIniA::Entry::LoadOrder());
     std::vector<std::string> out;
-    for (const auto& n : names) out.emplace_back(n.pItem);
+    for (const auto& n : names) out.push_back(d->utf8Name(n.pItem));
     return out;
 }
 
 std::vector<std::string> IniFile::keys(const std::string& section) const {
     CSimpleIniA::TNamesDepend names;
-    d->ini.GetAllKeys(section.c_str(), names);
+    d->ini.GetAllKeys(d->bytes(section).c_str(), names);
     names.sort(CSimpleIniA::Entry::LoadOrder());
     std::vector<std::string> out;
-    for (const auto& n : names) out.emplace_back(n.pItem);
+    for (const auto& n : names) out.push_back(d->utf8Name(n.pItem));
     return out;
 }
 
 QString IniFile::readString(const std::string& section, const std::string& key, const QString& def) const {
-    const char* v = d->ini.GetValue(section.c_str(), key.c_str(), nullptr);
-    return v ? QString::fromUtf8(v) : def;
+    const char* v = d->value(section, key);
+    return v ? d->decode(v) : def;
 }
 
 long IniFile::readInt(const std::string& section, const std::string& key, long def) const {
-    const char* v = d->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    const char* v = d->value(section, key);
     if (!v) return def;
     std::string s(v);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
@@ -117,7 +169,7 @@ long IniFile::readInt(const std::string& section, const std::string& key, long d
 }
 
 double IniFile::readDouble(const std::string& section, const std::string& key, double def) const {
-    const char* v = d->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    const char* v = d->value(section, key);
     if (!v) return def;
     bool ok = false;
     const double value = QString::fromUtf8(v).trimmed().toDouble(&ok);
@@ -129,25 +181,25 @@ bool IniFile::readBool(const std::string& section, const std::string& key, bool 
 }
 
 void IniFile::writeString(const std::string& section, const std::string& key, const QString& value) {
-    d->ini.SetValue(section.c_str(), key.c_str(), value.toUtf8().constData());
+    d->ini.SetValue(d->bytes(section).c_str(), d->bytes(key).c_str(), d->bytes(value).c_str());
 }
 
 void IniFile::writeInt(const std::string& section, const std::string& key, long value) {
-    d->ini.SetValue(section.c_str(), key.c_str(), std::to_string(value).c_str());
+    d->ini.SetValue(d->bytes(section).c_str(), d->bytes(key).c_str(), std::to_string(value).c_str());
 }
 
 void IniFile::writeDouble(const std::string& section, const std::string& key, double value) {
-    d->ini.SetValue(section.c_str(), key.c_str(), QString::number(value, 'g', 15).toUtf8().constData());
+    d->ini.SetValue(d->bytes(section).c_str(), d->bytes(key).c_str(), QString::number(value, 'g', 15).toLatin1().constData());
 }
 
 void IniFile::writeBool(const std::string& section, const std::string& key, bool value) {
     writeInt(section, key, value ? 1 : 0);
 }
 
-void IniFile::eraseSection(const std::string& section) { d->ini.Delete(section.c_str(), nullptr); }
+void IniFile::eraseSection(const std::string& section) { d->ini.Delete(d->bytes(section).c_str(), nullptr); }
 
 void IniFile::eraseKey(const std::string& section, const std::string& key) {
-    d->ini.Delete(section.c_str(), key.c_str());
+    d->ini.Delete(d->bytes(section).c_str(), d->bytes(key).c_str());
 }
 
 }  // namespace absorbix

@@ -9,6 +9,16 @@
 
 namespace absorbix {
 
+enum class TextEncoding { Utf8, Gb18030 };
+
+// The encoding a file's bytes were written in, by the rule above; bytes
+// valid in neither count as UTF-8.
+TextEncoding DetectTextEncoding(const QByteArray& raw);
+
+QString DecodeText(const QByteArray& bytes, TextEncoding encoding);
+QByteArray EncodeText(const QString& text, TextEncoding encoding);
+
+// DecodeText of the bytes in their detected encoding.
 QString DecodeFileText(const QByteArray& raw);
 
 }  // namespace absorbix

@@ -2,7 +2,7 @@
 #include <QLabel>
 
 #include "instrument/dialogs/form_cell_emendation.h"
-#include "records/ini_file.h"
+#include "instrument/instrument_profile.h"
 #include "shell/dialogs/form_darkcurrent.h"
 #include "shell/dialogs/form_dlamp_on_off.h"
 #include "shell/dialogs/form_goto_lambda.h"
@@ -69,11 +69,8 @@ void TFormMain::SystemSettings() {
     // dialog that did not offer it leaves the profiles alone.
     if (dlg.devicePageVisible()) {
         const int cells = dlg.cellHolderCount();
-        IniFile device;
-        const QString path = folder().profilesDir() + QStringLiteral("/UVDevice.ini");
-        device.load(path);
-        device.writeInt("Cell", "CellCount", cells);
-        if (!device.save(path)) ErrorBox(this, device.errorText());
+        QString error;
+        if (!WriteDeviceCellCount(folder().profilesDir(), cells, &error)) ErrorBox(this, error);
         if (auto first = ws_.instruments().GetAt(0); first && first->Profile)
             first->Profile->CellCount = static_cast<int16_t>(cells);
     }

@@ -16,7 +16,7 @@
 #include "instrument/port_registry.h"
 #include "instrument/serial_port.h"
 #include "instrument/workstation.h"
-#include "records/ini_file.h"
+#include "instrument/instrument_profile.h"
 #include "kit/dialogs/dialog_buttons.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
@@ -28,9 +28,7 @@ constexpr int kHolderSizes[3] = {2, 4, 8};
 }
 
 int TFormSettings::ReadHolderCount(const QString& profilesDir) {
-    IniFile ini;
-    ini.load(profilesDir + QStringLiteral("/UVDevice.ini"));
-    return static_cast<int>(ini.readInt("Cell", "CellCount", 8));
+    return ReadDeviceCellCount(profilesDir);
 }
 
 TFormSettings::TFormSettings(Workstation* ws, QWidget* parent) : LanguageDialog(parent), ws_(ws) {
