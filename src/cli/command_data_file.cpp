@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "cli/cli_command.h"
+#include "cli/photometric_files.h"
 #include "cli/spectrum_files.h"
+#include "modes/photometric/photometric_table.h"
 #include "records/exam_file.h"
 #include "records/file_error.h"
 
@@ -50,6 +52,34 @@ QJsonObject SpectrumParamJson(const TSpectrumExamParam& p) {
                        {"TestReferTimes", p.TestReferTimes},
                        {"ReferCellNo", p.ReferCellNo},
                        {"SampleCell", p.SampleCell}};
+}
+
+QJsonObject PhotometricParamJson(const TPhotometricParam& p) {
+    QJsonArray waves, formulas, cells;
+    for (int w : p.Waves) waves.append(w);
+    for (const TFormula& f : p.Formulas) formulas.append(QJsonObject{{"Title", f.Title}, {"Content", f.Content}});
+    for (int c : p.SampleCells) cells.append(c);
+    return QJsonObject{{"ResultType", p.ResultType},
+                       {"DataMode", DataModeName(p.ResultType)},
+                       {"ResultDecimal", p.ResultDecimal},
+                       {"ScanSpeed", p.ScanSpeed},
+                       {"Waves", waves},
+                       {"Formulas", formulas},
+                       {"ReferScanRepeat", p.ReferScanRepeat ? 1 : 0},
+                       {"ReferCellNo", p.ReferCellNo},
+                       {"SampleCells", cells}};
+}
+
+// The rows of a photometric page, readings and formula values included.
+QJsonArray PhotometricRowsJson(const TPhotometricRecord& r) {
+    QJsonArray rows;
+    for (int s = 0; s < r.SampleCount(); ++s) {
+        QJsonArray values;
+        // A missing value is null, never a number.
+        for (const auto& v : r.Values(s)) values.append(v ? QJsonValue(*v) : QJsonValue());
+        rows.append(QJsonObject{{"no", s + 1}, {"cell", r.Cell(s)}, {"values", values}});
+    }
+    return rows;
 }
 
 int RunInfo(CliContext& ctx, const QStringList& args) {
@@ -116,30 +146,55 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
         if (!LoadSpectrumFile(name, ProgramFolderOrEmpty(ctx), spec)) return kExitFailure;
         root["parameters"] = SpectrumParamJson(spec.Param);
     }
+    if (code == eftPhotometric && s.ParamSize != 0) {
+        TPhotometricRecord phot;
+        if (!LoadPhotometricFile(name, ProgramFolderOrEmpty(ctx), phot)) return kExitFailure;
+        root["parameters"] = PhotometricParamJson(phot.Param);
+        root["samples"] = PhotometricRowsJson(phot);
+    }
     std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
     return kExitOk;
+}
+
+// The table a window's export writes, from the file's page.
+void ExportPhotometricXls(const TPhotometricRecord& record, const QString& out) {
+    TRowDatas rows;
+    for (const QStringList& row : PhotometricTable(record)) rows.emplace_back(row.begin(), row.end());
+    ExportToExcel(rows, out);
 }
 
 int RunExport(CliContext& ctx, const QStringList& args) {
     if (args.size() != 3 || (args[1] != "--csv" && args[1] != "--xls")) return kExitUsage;
     const QString name = args[0];
-    if (TypeCodeOf(name) != eftSpectrum) {
-        PrintError(QStringLiteral("Only spectrum files (.std) can be exported so far."));
+    const int code = TypeCodeOf(name);
+    if (code != eftSpectrum && code != eftPhotometric) {
+        PrintError(QStringLiteral("Only spectrum (.std) and photometric (.pmd) files can be exported so far."));
         return kExitCannotRun;
     }
-    TSpectrumRecord record;
-    if (!LoadSpectrumFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
+    const bool csv = args[1] == "--csv";
     QString out = args[2];
-    if (args[1] == "--csv") {
-        if (!WriteSpectrumCsv(out, record)) return kExitFailure;
-    } else {
-        if (!out.endsWith(".xls", Qt::CaseInsensitive)) out += ".xls";
-        try {
-            ExportToExcel(SpectrumTableRows(record), out);
-        } catch (const FileError& e) {
-            PrintError(e.message());
-            return kExitFailure;
+    if (!csv && !out.endsWith(".xls", Qt::CaseInsensitive)) out += ".xls";
+    try {
+        if (code == eftPhotometric) {
+            TPhotometricRecord record;
+            if (!LoadPhotometricFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
+            if (csv) {
+                if (!WritePhotometricCsv(out, record)) return kExitFailure;
+            } else {
+                ExportPhotometricXls(record, out);
+            }
+        } else {
+            TSpectrumRecord record;
+            if (!LoadSpectrumFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
+            if (csv) {
+                if (!WriteSpectrumCsv(out, record)) return kExitFailure;
+            } else {
+                ExportToExcel(SpectrumTableRows(record), out);
+            }
         }
+    } catch (const FileError& e) {
+        PrintError(e.message());
+        return kExitFailure;
     }
     PrintOut(QStringLiteral("Export finish! %1").arg(out));
     return kExitOk;
@@ -148,7 +203,8 @@ int RunExport(CliContext& ctx, const QStringList& args) {
 const CliCommandRegistrar regInfo{
     {"info", "FILE", "Show a data file's header, sections, parameters and readings as JSON.", &RunInfo}};
 const CliCommandRegistrar regExport{
-    {"export", "FILE.std --csv OUT.csv | --xls OUT.xls", "Export a spectrum table as CSV or a spreadsheet.",
+    {"export", "FILE.std|FILE.pmd --csv OUT.csv | --xls OUT.xls",
+     "Export a spectrum or photometric table as CSV or a spreadsheet.",
      &RunExport}};
 
 }  // namespace

@@ -59,17 +59,6 @@ int OpenSession(CliContext& ctx, Session& s) {
     return kExitOk;
 }
 
-bool InProfileRange(const TInstrumentRec& inst, int tenths) {
-    if (!inst.Profile) return true;
-    const int lo = inst.Profile->WaveMin * 10, hi = inst.Profile->WaveMax * 10;
-    if (tenths >= lo && tenths <= hi) return true;
-    PrintError(QStringLiteral("%1 nm is outside the instrument's range %2~%3nm.")
-                   .arg(NmText(tenths))
-                   .arg(inst.Profile->WaveMin)
-                   .arg(inst.Profile->WaveMax));
-    return false;
-}
-
 // Runs an exam, answering its prompts, and hands every other message to
 // `handle`. Returns an exit code; kExitOk when the handler finished.
 int RunWithPrompts(TExam& exam, RecordingOwner& owner, PromptResponder& prompts, const std::function<bool()>& start,

@@ -1,5 +1,6 @@
 #include "cli/instrument_steps.h"
 
+#include "cli/cli_numbers.h"
 #include "cli/run_session.h"
 #include "instrument/connect_exam.h"
 #include "instrument/selftest_exam.h"
@@ -82,6 +83,17 @@ int Initialize(CliContext& ctx, TInstrumentRec& inst, bool quiet) {
 int EnsureReady(CliContext& ctx, TInstrumentRec& inst, bool quiet) {
     if (inst.status() == isReady) return kExitOk;
     return Initialize(ctx, inst, quiet);
+}
+
+bool InProfileRange(const TInstrumentRec& inst, int tenths) {
+    if (!inst.Profile) return true;
+    const int lo = inst.Profile->WaveMin * 10, hi = inst.Profile->WaveMax * 10;
+    if (tenths >= lo && tenths <= hi) return true;
+    PrintError(QStringLiteral("%1 nm is outside the instrument's range %2~%3nm.")
+                   .arg(NmText(tenths))
+                   .arg(inst.Profile->WaveMin)
+                   .arg(inst.Profile->WaveMax));
+    return false;
 }
 
 }  // namespace absorbix::cli

@@ -17,4 +17,8 @@ int Initialize(CliContext& ctx, TInstrumentRec& inst, bool quiet = false);
 // Connects and initializes as needed until the instrument is ready.
 int EnsureReady(CliContext& ctx, TInstrumentRec& inst, bool quiet = true);
 
+// Whether a wavelength (tenths of nm) lies in the profile's range; prints
+// the range and returns false when it does not.
+bool InProfileRange(const TInstrumentRec& inst, int tenths);
+
 }  // namespace absorbix::cli

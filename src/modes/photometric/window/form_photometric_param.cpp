@@ -36,6 +36,13 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
+// A label the language file can reach by its name.
+QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
 QString WaveRow(int index, int32_t tenths) {
     return QStringLiteral("%1    %2").arg(QChar('A' + index)).arg(QString::number(tenths / 10.0, 'f', 1));
 }
@@ -127,8 +134,10 @@ void TFormPhotometricParam::buildUi() {
     radios->addWidget(none_);
     radios->addWidget(repeat_);
     repeatLayout->addRow(radios);
-    repeatLayout->addRow(QStringLiteral("Time Interval(S)："), interval_);
-    repeatLayout->addRow(QStringLiteral("Repeat Times(&n)："), times_);
+    repeatLayout->addRow(Label(repeatBox, "lblTimeInterval", QStringLiteral("Time Interval(S)：")), interval_);
+    QLabel* timesLabel = Label(repeatBox, "lblRepeatTimes", QStringLiteral("Repeat Times(&n)："));
+    timesLabel->setBuddy(times_);  // "&n" is the shortcut, not shown as text
+    repeatLayout->addRow(timesLabel, times_);
     average_ = new QCheckBox(QStringLiteral("Average"), repeatBox);
     average_->setObjectName(QStringLiteral("cbAverage"));
     repeatLayout->addRow(average_);
@@ -147,7 +156,7 @@ void TFormPhotometricParam::buildUi() {
     auto* browse = Button(saveBox, "btnFile", QStringLiteral("......"));
     saveLayout->addWidget(autoSave_, 0, 0);
     saveLayout->addWidget(manual_, 0, 1);
-    saveLayout->addWidget(new QLabel(QStringLiteral("Data File："), saveBox), 1, 0);
+    saveLayout->addWidget(Label(saveBox, "lblDataFile", QStringLiteral("Data File：")), 1, 0);
     saveLayout->addWidget(file_, 1, 1);
     saveLayout->addWidget(browse, 1, 2);
     grid->addWidget(saveBox, 2, 1);
@@ -168,11 +177,10 @@ void TFormPhotometricParam::buildUi() {
     decimals_ = new QComboBox(general);
     decimals_->setObjectName(QStringLiteral("cbDecimals"));
     decimals_->addItems({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-    other->addRow(QStringLiteral("Scan Speed："), speed_);
-    auto* referenceLabel = new QLabel(QStringLiteral("Reference Test："), general);
-    referenceLabel->setObjectName(QStringLiteral("lblReferenceTest"));
+    other->addRow(Label(general, "lblScanSpeed", QStringLiteral("Scan Speed：")), speed_);
+    auto* referenceLabel = Label(general, "lblReferenceTest", QStringLiteral("Reference Test："));
     other->addRow(referenceLabel, referenceTest_);
-    other->addRow(QStringLiteral("Decimals："), decimals_);
+    other->addRow(Label(general, "lblDecimals", QStringLiteral("Decimals：")), decimals_);
     grid->addLayout(other, 3, 1);
     // The zero set stands for the reference of a model with a baseline per cell.
     const bool zeroSet = CapabilitiesOf(profile_).Cells == TCellScheme::BaselinePerCell;
@@ -190,9 +198,9 @@ void TFormPhotometricParam::buildUi() {
     formula_->setObjectName(QStringLiteral("edtFormula"));
     formulaList_ = new QListWidget(formulas);
     formulaList_->setObjectName(QStringLiteral("lstFormula"));
-    f->addWidget(new QLabel(QStringLiteral("Title："), formulas), 0, 0);
+    f->addWidget(Label(formulas, "lblTitle", QStringLiteral("Title：")), 0, 0);
     f->addWidget(title_, 0, 1);
-    f->addWidget(new QLabel(QStringLiteral("Formula："), formulas), 1, 0);
+    f->addWidget(Label(formulas, "lblFormula", QStringLiteral("Formula：")), 1, 0);
     f->addWidget(formula_, 1, 1);
     f->addWidget(formulaList_, 2, 0, 4, 2);
     auto* fAdd = Button(formulas, "btnFormulaAdd", QStringLiteral("Add"));
