@@ -9,6 +9,7 @@
 
 #include "modes/photometric/photometric_exam_file.h"
 #include "modes/photometric/photometric_record_file.h"
+#include "modes/photometric/photometric_table.h"
 #include "records/file_error.h"
 
 using namespace absorbix;
@@ -185,3 +186,23 @@ TEST_F(PhotometricFileTest, AFailedSaveKeepsTheOlderFile) {
 }
 
 }  // namespace
+
+namespace absorbix {
+namespace {
+
+// Table cells: the page's decimals, "---" for a missing value, and no minus
+// sign on a value that rounds to zero.
+TEST(PhotometricTableText, ValuesAsTheTableShowsThem) {
+    const struct {
+        std::optional<double> value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.11949, 3, "0.119"}, {-0.0004, 3, "0.000"}, {-0.0006, 3, "-0.001"},
+        {1.5, 1, "1.50"},      {std::nullopt, 3, "---"}, {2.0, 7, "2.00000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValueText(c.value, c.decimals), c.text) << c.text;
+}
+
+}  // namespace
+}  // namespace absorbix

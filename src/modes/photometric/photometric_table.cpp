@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "records/result_format.h"
+
 namespace absorbix {
 
 QString WaveCaption(int tenths) {
@@ -11,7 +13,8 @@ QString WaveCaption(int tenths) {
 
 QString ValueText(const std::optional<double>& value, int decimals) {
     if (!value) return QStringLiteral("---");
-    return QString::number(*value, 'f', std::clamp(decimals, 2, 5));
+    // "0.000", not "-0.000", for a small negative reading.
+    return FormatResult(std::clamp(decimals, 2, 5), *value);
 }
 
 std::vector<QStringList> PhotometricTable(const TPhotometricRecord& record, const TPhotometricCaptions& captions) {
