@@ -132,9 +132,12 @@ TEST(DamagedAnswerOverPtyTest, EveryFaultGivesTheRightSpectrumOrKeepsOnlyRightPo
         const Outcome o = Scan(c.faults);
         ASSERT_EQ(o.end, c.end) << o.text;
         const size_t kept = c.end == Outcome::Done ? size_t(kPoints) : size_t(kDamagedPoint);
-        if (c.end == Outcome::Error)
+        if (c.end == Outcome::Error) {
             EXPECT_EQ(o.text, "No valid answer to the sample measurement at 430.0 nm after 3 tries.");
-        if (c.end == Outcome::Waiting) EXPECT_LT(o.stopTook, 500ms);
+        }
+        if (c.end == Outcome::Waiting) {
+            EXPECT_LT(o.stopTook, 500ms);
+        }
 
         // Posted points: the fault-free ones, same order, same wavelengths,
         // the same values to the last bit.
