@@ -16,6 +16,15 @@ std::shared_ptr<TInstrumentRec> TInstrumentManager::GetAt(int index) const {
 
 std::shared_ptr<TInstrumentRec> TInstrumentManager::Current() const { return GetAt(current_); }
 
+bool TInstrumentManager::MakeCurrent(int index) {
+    if (index < 0 || index >= Count()) return false;
+    auto rec = list_[static_cast<size_t>(index)];
+    list_.erase(list_.begin() + index);
+    list_.insert(list_.begin(), std::move(rec));
+    current_ = 0;
+    return true;
+}
+
 void TInstrumentManager::Clear() {
     list_.clear();
     unmatched_.clear();

@@ -43,6 +43,11 @@ public:
     std::shared_ptr<TInstrumentRec> Current() const;
     int CurrentIndex() const { return current_; }
     void Clear();
+    // Makes the instrument at `index` the current one. The current
+    // instrument is always the first of the list (that is the order
+    // Settings.ini keeps), so it moves to the front; the others keep their
+    // order. False for an index outside the list.
+    bool MakeCurrent(int index);
 
     // [Instrument] of Settings.ini. Instruments whose TypeID matches no
     // profile are left out; a line for each goes to `warnings`. They are

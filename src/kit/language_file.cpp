@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include "instrument/instrument_manager.h"
 #include "records/text_decoding.h"
 #include "records/ini_file.h"
 
@@ -216,6 +217,22 @@ QString UiText(const QString& key, const QString& english) {
 
 QString UiText2(const QString& english, const QString& translated) {
     return UseLanguageFile() ? translated : english;
+}
+
+QString NotReadyText(uint8_t status) {
+    const QString text = MessageText(kMsgNotReady);
+    switch (status) {
+    case isOffline:
+        return text + QLatin1Char('\n') +
+               UiText2(QStringLiteral("Connect to the instrument first (Instrument, Connect)."),
+                       QStringLiteral("请先联机（仪器→联机）。"));
+    case isConnected:
+        return text + QLatin1Char('\n') +
+               UiText2(QStringLiteral("Run Initialization first (Instrument, Initialization)."),
+                       QStringLiteral("请先初始化仪器（仪器→初始化）。"));
+    default:
+        return text;
+    }
 }
 
 QString MessageText(uint32_t code, const QString& callerText) {

@@ -76,6 +76,9 @@ QString UiText2(const QString& english, const QString& translated);
 //   0x50004 "Zero Denominator,Error!"
 // Any other code gives `callerText` unchanged.
 QString MessageText(uint32_t code, const QString& callerText = {});
+// "The instrument is NOT ready!" with a second line saying what the user has
+// to do for an instrument of this status (connect it, or initialize it).
+QString NotReadyText(uint8_t status);
 
 enum MessageCode : uint32_t {
     kMsgNotReady = 0x10001,

@@ -127,7 +127,7 @@ TEST_F(CellDialogTest, EmendationRefusesBusyAndNotReady) {
     const struct {
         uint8_t status;
         const char* text;
-    } cases[] = {{isBusy, "The instrument is running!"}, {isConnected, "The instrument is NOT ready!"}};
+    } cases[] = {{isBusy, "The instrument is running!"}, {isConnected, "The instrument is NOT ready!\nRun Initialization first (Instrument, Initialization)."}};
     for (const auto& c : cases) {
         auto inst = Instrument(40, isReady);
         TFormCellEmendation d(nullptr, nullptr, inst);

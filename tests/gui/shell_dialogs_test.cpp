@@ -188,8 +188,8 @@ TEST_F(DialogTest, OperationDialogsRefuseABusyOrNotReadyInstrument) {
     const struct {
         uint8_t status;
         const char* text;
-    } cases[] = {{isBusy, "The instrument is running!"}, {isConnected, "The instrument is NOT ready!"},
-                 {isOffline, "The instrument is NOT ready!"}};
+    } cases[] = {{isBusy, "The instrument is running!"}, {isConnected, "The instrument is NOT ready!\nRun Initialization first (Instrument, Initialization)."},
+                 {isOffline, "The instrument is NOT ready!\nConnect to the instrument first (Instrument, Connect)."}};
     for (const auto& c : cases) {
         ClearRecordedMessages();
         TFormGotoLambda d(nullptr, Instrument(70, c.status));

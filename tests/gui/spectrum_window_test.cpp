@@ -193,7 +193,8 @@ TEST_F(SpectrumWindowTest, StatusGatesStartAndStopClearsThePage) {
     }());
     window_->Instrument().setStatus(isConnected);
     window_->StartCommand();
-    EXPECT_EQ(LastRecordedMessage(), "The instrument is NOT ready!");
+    // The refusal says what is missing.
+    EXPECT_EQ(LastRecordedMessage(), "The instrument is NOT ready!\nRun Initialization first (Instrument, Initialization).");
     window_->Instrument().setStatus(isReady);
     window_->StartCommand();
     ASSERT_TRUE(WaitFor([&] { return window_->Page(0)->RowCount() >= 3; }));

@@ -15,7 +15,7 @@ bool InstrumentReadyToRun(QWidget* parent, const std::shared_ptr<TInstrumentRec>
     if (status != isReady || !canRun) {
         // Starting a run without a ready instrument would leave it waiting
         // for answers that never come.
-        ErrorBox(parent, MessageText(kMsgNotReady));
+        ErrorBox(parent, status != isReady ? NotReadyText(status) : MessageText(kMsgNotReady));
         return false;
     }
     return true;
