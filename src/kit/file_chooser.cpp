@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "kit/ui_memory.h"
+
 namespace absorbix {
 namespace {
 
@@ -14,14 +16,26 @@ FileChooser& Chooser() {
 
 void SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
+QString ChooseFile(QWidget* parent, FileChoice choice, const QString& folder, const QString& filter) {
+    // Every file dialog starts where the user last chose a file.
+    const QString start = UiMemory::instance().startFolder(folder);
+    QString name;
+    if (Chooser())
+        name = Chooser()(choice, start, filter);
+    else if (choice == FileChoice::Save)
+        name = QFileDialog::getSaveFileName(parent, QString(), start, filter);
+    else
+        name = QFileDialog::getOpenFileName(parent, QString(), start, filter);
+    UiMemory::instance().rememberFolderOf(name);
+    return name;
+}
+
 QString ChooseSaveFile(QWidget* parent, const QString& folder, const QString& filter) {
-    if (Chooser()) return Chooser()(FileChoice::Save, folder, filter);
-    return QFileDialog::getSaveFileName(parent, QString(), folder, filter);
+    return ChooseFile(parent, FileChoice::Save, folder, filter);
 }
 
 QString ChooseOpenFile(QWidget* parent, const QString& folder, const QString& filter) {
-    if (Chooser()) return Chooser()(FileChoice::Open, folder, filter);
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+    return ChooseFile(parent, FileChoice::Open, folder, filter);
 }
 
 }  // namespace absorbix

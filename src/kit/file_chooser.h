@@ -14,8 +14,10 @@ enum class FileChoice { Save, Open };
 
 using FileChooser = std::function<QString(FileChoice choice, const QString& folder, const QString& filter)>;
 
-// An empty chooser restores the file dialogs.
+// An empty chooser restores the file dialogs. The dialogs start in the
+// folder the user last chose a file in (see UiMemory), else in `folder`.
 void SetFileChooser(FileChooser chooser);
+QString ChooseFile(QWidget* parent, FileChoice choice, const QString& folder, const QString& filter);
 QString ChooseSaveFile(QWidget* parent, const QString& folder, const QString& filter);
 QString ChooseOpenFile(QWidget* parent, const QString& folder, const QString& filter);
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 #include "instrument/workstation.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
+#include "kit/ui_memory.h"
 #include "kit/prompt_handler.h"
 #include "kit/run_progress.h"
 #include "instrument/exam.h"
@@ -64,13 +66,20 @@ QString TMeasurementWindow::DataFolderPath() const {
     return ctx_.workstation ? ctx_.workstation->folder().dataDir() : QString();
 }
 
+QString TMeasurementWindow::FileDialogFolder() const { return UiMemory::instance().startFolder(DataFolderPath()); }
+
+void TMeasurementWindow::NoteDataFile(const QString& fileName) {
+    UiMemory::instance().rememberFolderOf(fileName);
+    UiMemory::instance().addRecentFile(fileName);
+}
+
 bool TMeasurementWindow::StatusRefused() {
     if (Instrument().status() == isBusy) {
         ErrorBox(this, MessageText(kMsgRunning));
         return true;
     }
     if (Instrument().status() != isReady) {
-        ErrorBox(this, MessageText(kMsgNotReady));
+        ErrorBox(this, NotReadyText(Instrument().status()));
         return true;
     }
     return false;
@@ -131,6 +140,54 @@ void TMeasurementWindow::addReportMenu(QToolBar* bar) {
     addMenuItem(report, "actPreview", QStringLiteral("Preview"), [this] { PreviewCommand(); });
     addMenuItem(report, "actReportSettings", QStringLiteral("Settings..."), [this] { ReportSettingsCommand(); });
     addMenuButton(bar, "tbReport", QStringLiteral("Report"), report);
+}
+
+void TMeasurementWindow::installShortcuts() {
+    const struct {
+        const char* action;
+        QList<QKeySequence> keys;
+    } bindings[] = {
+        {"actStart", {QKeySequence(Qt::Key_F5)}},
+        {"actStop", {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_F5)}},
+        {"actSave", {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {"actPrint", {QKeySequence(Qt::CTRL | Qt::Key_P)}},
+    };
+    for (const auto& b : bindings) {
+        QAction* a = Action(QString::fromLatin1(b.action));
+        if (!a) continue;
+        a->setShortcuts(b.keys);
+        // Only the window with the focus answers; actions inside a menu
+        // need the window to carry them.
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(a);
+    }
+    auto* close = new QAction(this);
+    close->setObjectName(QStringLiteral("actCloseWindow"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // In the main window's work area the window sits in a frame of its own.
+    connect(close, &QAction::triggered, this, [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
+        else this->close();
+    });
+    QWidget::addAction(close);
+}
+
+bool TMeasurementWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        // In the main window's work area the frame's own menu offers Ctrl+W
+        // for "Close" too, in the whole main window; two owners of one key
+        // make it do nothing. The window's own Ctrl+W, which closes just the
+        // window that has the focus, is the one kept.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->systemMenu()) {
+            const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+            for (QAction* a : frame->systemMenu()->actions()) {
+                QList<QKeySequence> keys = a->shortcuts();
+                if (keys.removeAll(ctrlW) > 0) a->setShortcuts(keys);
+            }
+        }
+    }
+    return QWidget::event(event);
 }
 
 // ------------------------------------------------------------------- report

@@ -57,6 +57,12 @@ public:
     // The program folder and its "Data" folder; empty without a workstation.
     QString ProgramFolderPath() const;
     QString DataFolderPath() const;
+    // Where a file dialog of this window starts: the folder of the last file
+    // the user chose, else the program folder's Data.
+    QString FileDialogFolder() const;
+    // A data file this window saved or loaded: its folder is where the next
+    // file dialog starts, and it heads the main window's recent files.
+    void NoteDataFile(const QString& fileName);
 
     // ---- commands of every window ----
     virtual void SaveCommand() = 0;
@@ -95,6 +101,10 @@ protected:
     void addMenuButton(QToolBar* bar, const char* objectName, const QString& text, QMenu* menu);
     void addDataMenu(QToolBar* bar, bool withCsv = false);
     void addReportMenu(QToolBar* bar);
+    // The keys every measurement window answers while it has the focus:
+    // Start F5, Stop Esc or Shift+F5, Save Ctrl+S, Print Ctrl+P, Close
+    // Ctrl+W (on the actions of those names; call once the toolbar is built).
+    void installShortcuts();
 
     // Loads the report template of the window's mode (file name prefix such
     // as "spec_") with the report header and footer texts; false with an
@@ -123,6 +133,7 @@ protected:
     // Ends the window's runs; called once the close is agreed.
     virtual void ReleaseRuns() = 0;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
     // A run's message handler starts with this: while the close question is
     // open the message waits and `handler` gets it after the answer (points

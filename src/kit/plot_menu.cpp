@@ -1,12 +1,13 @@
 #include "kit/plot_menu.h"
 
+
 #include <QAction>
-#include <QFileDialog>
 #include <QMenu>
 
 #include "kit/dialog_runner.h"
 #include "kit/dialogs/form_custom_plot_axis.h"
 #include "kit/measurement_plot.h"
+#include "kit/file_chooser.h"
 #include "kit/message_box.h"
 
 namespace absorbix {
@@ -77,8 +78,8 @@ void PlotMenu::custom() {
 void PlotMenu::saveImage() {
     TMeasurementPlot* p = hooks_.shown();
     if (!p) return;
-    const QString name = QFileDialog::getSaveFileName(
-        window_, QString(), QString(), QStringLiteral("PNG image (*.png);;Bitmap (*.bmp);;JPEG image (*.jpg)"));
+    const QString name =
+        ChooseSaveFile(window_, QString(), QStringLiteral("PNG image (*.png);;Bitmap (*.bmp);;JPEG image (*.jpg)"));
     if (!name.isEmpty() && !p->image().save(name)) ErrorBox(window_, QStringLiteral("Cannot write %1.").arg(name));
 }
 

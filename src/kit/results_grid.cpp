@@ -1,9 +1,10 @@
 #include "kit/results_grid.h"
 
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 
 #include "records/file_error.h"
 #include "kit/language_file.h"
+#include "kit/file_chooser.h"
 #include "kit/message_box.h"
 
 namespace absorbix {
@@ -239,8 +241,7 @@ bool ResultsGrid::ExportRowsTo(QWidget* parent, const TRowDatas& rows, const QSt
 }
 
 bool ResultsGrid::ExportRows(QWidget* parent, const TRowDatas& rows) {
-    const QString name = QFileDialog::getSaveFileName(parent, UiText2(QStringLiteral("Export"), QStringLiteral("导出")),
-                                                      QString(), QStringLiteral("Excel files (*.xls)"));
+    const QString name = ChooseSaveFile(parent, QString(), QStringLiteral("Excel files (*.xls)"));
     if (name.isEmpty()) return false;
     return ExportRowsTo(parent, rows, name);
 }

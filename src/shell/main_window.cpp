@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +26,8 @@
 #include "records/ini_file.h"
 #include "records/sys_settings.h"
 #include "kit/dialog_runner.h"
+#include "kit/file_chooser.h"
+#include "kit/ui_memory.h"
 #include "shell/dialogs/form_goto_lambda.h"
 #include "kit/dialogs/form_auto_zero.h"
 #include "kit/language_file.h"
@@ -71,6 +74,8 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
         ErrorBox(nullptr, ws_.error());
     }
     if (!options_.port.isEmpty()) ws_.setPortName(options_.port);
+    UiMemory::instance().useFile(folderReady_ ? folder().file(QStringLiteral("Absorbix.ini")) : QString());
+    UiMemory::instance().setDefaultFolder(folderReady_ ? folder().dataDir() : QString());
     IniFile& ini = ws_.settings();
     comNumber_ = static_cast<int>(ini.readInt("Settings", "COM", 1));
     printParam_ = ReadPrintParam(ini);
@@ -103,7 +108,14 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
 
     portLabel_ = new QLabel(this);
     statusBar()->addWidget(portLabel_);
+    statusWatch_ = new QTimer(this);
+    statusWatch_->setInterval(300);
+    connect(statusWatch_, &QTimer::timeout, this, &TFormMain::watchInstrumentStatus);
+    statusWatch_->start();
     resize(1100, 760);
+    // The size and place the window had when the program was last closed.
+    const QByteArray geometry = UiMemory::instance().mainWindowGeometry();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
 TFormMain::~TFormMain() {
@@ -189,6 +201,11 @@ void TFormMain::buildMenus() {
     };
     QMenu* file = menu("mnuFile", QStringLiteral("&File"));
     file->addAction(actOpen_);
+    recentMenu_ = file->addMenu(UiText2(QStringLiteral("Recent &Files"), QStringLiteral("最近的文件(&F)")));
+    recentMenu_->setObjectName(QStringLiteral("mnuRecentFiles"));
+    // Listed afresh each time File opens: files saved by the windows since
+    // are there, and files that are gone are not.
+    connect(file, &QMenu::aboutToShow, this, &TFormMain::fillRecentFiles);
     file->addSeparator();
     file->addAction(actExit_);
 
@@ -315,10 +332,44 @@ void TFormMain::RebuildInstrumentButtons() {
         } else {
             b->setText(name);
             b->setToolTip(QString::number(rec->SerialNo));
+            // Another instrument becomes the current one when its button is
+            // pressed (it moves to the right edge).
+            connect(b, &QToolButton::clicked, this, [this, i] { MakeInstrumentCurrent(i); });
         }
         layout->insertWidget(layout->count() - i, b);
         instrumentButtons_.push_back(b);
     }
+}
+
+void TFormMain::MakeInstrumentCurrent(int index) {
+    auto chosen = ws_.instruments().GetAt(index);
+    if (!chosen || index == 0) return;
+    if (runActive() || !mdi_->subWindowList().isEmpty()) {
+        InformationBox(this, UiText2(QStringLiteral("Close the measurement windows and wait for the instrument "
+                                                    "before another instrument is made the current one."),
+                                     QStringLiteral("请先关闭测量窗口并等待仪器完成操作，再切换当前仪器。")));
+        return;
+    }
+    auto previous = current();
+    if (previous && previous->status() != isOffline) {
+        const QString name = chosen->Profile ? chosen->Profile->Name : QStringLiteral("None");
+        const QString question =
+            UiText2(QStringLiteral("Make %1 (SN:%2) the current instrument? The connection to the current "
+                                   "instrument ends; connect the new one before measuring."),
+                    QStringLiteral("将 %1 (SN:%2) 设为当前仪器？当前仪器的连接将断开，测量前请先联机。"))
+                .arg(name, SerialText(chosen->SerialNo));
+        if (AskQuestion(this, windowTitle(), question, {Answer::Yes, Answer::No}, Answer::No) != Answer::Yes) return;
+    }
+    if (previous) {
+        previous->LinkByte = 0;
+        previous->setStatus(isOffline);
+    }
+    ws_.instruments().MakeCurrent(index);
+    chosen->LinkByte = 0;
+    chosen->setStatus(isOffline);
+    RebuildInstrumentButtons();
+    SetMainState(msInstruments);
+    ApplyVisibility();
 }
 
 // --------------------------------------------------------------------- state
@@ -342,12 +393,21 @@ void TFormMain::ApplyEnables() {
     // No instrument: nothing may run, whatever the state says.
     const MainEnables e = current() ? EnablesFor(mainState_, currentTypeId()) : MainEnables{};
     for (const ModeActions& m : modeActions_) {
-        const bool on = e.measure && ModeWindows().has(m.mode);
+        // A mode whose window is not built yet stays choosable, to say so.
+        const bool on = e.measure;
         m.menu->setEnabled(on);
         m.tool->setEnabled(on);
     }
-    actConnect_->setEnabled(e.connect);
-    actInitialization_->setEnabled(e.initialization);
+    // Connect and Initialization do nothing unless the instrument's status
+    // allows them: they are offered only then, so that a connected
+    // instrument does not show "Connect" as something still to do.
+    auto inst = current();
+    const uint8_t status = inst ? inst->status() : isOffline;
+    const bool connect = e.connect && status == isOffline;
+    const bool initialization = e.initialization && status == isConnected;
+    shownStatus_ = status;
+    actConnect_->setEnabled(connect);
+    actInitialization_->setEnabled(initialization);
     // The instrument dialogs check the instrument's status themselves.
     const bool instrument = current() != nullptr;
     for (QAction* a : {actDLamp_, actGotoLambda_, actLampChangeover_, actDarkCurrent_, actCellEmendation_})
@@ -355,8 +415,16 @@ void TFormMain::ApplyEnables() {
     // Port and registration work without an instrument, not without a folder.
     actSettings_->setEnabled(folderReady_);
     actRegister_->setEnabled(folderReady_);
-    btnConnect_->setEnabled(e.connect);
-    btnInitialization_->setEnabled(e.initialization);
+    btnConnect_->setEnabled(connect);
+    btnInitialization_->setEnabled(initialization);
+}
+
+void TFormMain::watchInstrumentStatus() {
+    // The measurement windows and dialogs change the instrument's status
+    // too (a lost link makes it offline): follow it.
+    auto inst = current();
+    const uint8_t status = inst ? inst->status() : isOffline;
+    if (status != shownStatus_) ApplyEnables();
 }
 
 void TFormMain::ApplyVisibility() {
@@ -437,6 +505,14 @@ ModeWindowContext TFormMain::modeWindowContext() const {
 QWidget* TFormMain::OpenModeWindow(MeasureMode mode) {
     auto inst = current();
     const ModeWindowCreator* creator = ModeWindows().find(mode);
+    if (inst && !creator) {
+        const QAction* a = modeAction(mode, true);
+        const QString name = a ? a->text().remove(QLatin1Char('&')) : QString();
+        InformationBox(this, UiText2(QStringLiteral("%1 is not available in this version of the program yet."),
+                                     QStringLiteral("本版本尚未提供%1。"))
+                                 .arg(name));
+        return nullptr;
+    }
     if (!inst || !creator) return nullptr;
     QWidget* w = creator->create(modeWindowContext());
     if (!w) return nullptr;
@@ -458,6 +534,7 @@ QWidget* TFormMain::OpenDataFile(const QString& fileName) {
         return nullptr;
     }
     showModeWindow(w);
+    UiMemory::instance().addRecentFile(fileName.trimmed());
     emit modeWindowOpened(mode, w);
     return w;
 }
@@ -475,10 +552,22 @@ void TFormMain::showModeWindow(QWidget* w) {
 }
 
 void TFormMain::openFileDialog() {
-    const QString name = QFileDialog::getOpenFileName(this, QString(), folder().dataDir(),
-                                                      DataFileFilter(UseLanguageFile()));
+    const QString name = ChooseOpenFile(this, folder().dataDir(), DataFileFilter(UseLanguageFile()));
     if (name.isEmpty()) return;
     OpenDataFile(name);
+}
+
+void TFormMain::fillRecentFiles() {
+    recentMenu_->clear();
+    const QStringList files = UiMemory::instance().recentFiles();
+    int n = 1;
+    for (const QString& f : files) {
+        MeasureMode mode;
+        if (!ModeForDataFile(f, &mode)) continue;
+        QAction* a = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(n++).arg(QDir::toNativeSeparators(f)));
+        connect(a, &QAction::triggered, this, [this, f] { OpenDataFile(f); });
+    }
+    recentMenu_->setEnabled(!recentMenu_->isEmpty());
 }
 
 void TFormMain::CascadeWindows() { mdi_->cascadeSubWindows(); }
@@ -518,6 +607,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    UiMemory::instance().setMainWindowGeometry(saveGeometry());
     ShutDown();
     QMainWindow::closeEvent(event);
 }

@@ -30,6 +30,7 @@ class QMdiArea;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -64,6 +65,11 @@ public:
     void ApplyEnables();
     void ApplyVisibility();
     void RebuildInstrumentButtons();
+    // Makes the registered instrument at `index` current (the button of a
+    // second or third instrument). Refused with a message while a
+    // measurement window is open or a run is active; asks first when the
+    // current instrument is connected.
+    void MakeInstrumentCurrent(int index);
 
     // ---- commands ----
     void Connect();
@@ -186,6 +192,11 @@ private:
     QPushButton* btnInitialization_ = nullptr;
     QPushButton* btnInitialResult_ = nullptr;
     std::vector<QToolButton*> instrumentButtons_;
+    QTimer* statusWatch_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    void fillRecentFiles();
+    uint8_t shownStatus_ = 0;  // the instrument status the enables were applied for
+    void watchInstrumentStatus();
     std::vector<ModeActions> modeActions_;
 
     QAction* actOpen_ = nullptr;

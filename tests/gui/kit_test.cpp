@@ -3,10 +3,16 @@
 // with them, and the close rules of the window base.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QAction>
 #include <QTabWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolBar>
 #include <memory>
 
 #include "gui/gui_wait.h"
@@ -202,6 +208,58 @@ TEST_F(KitTest, ClosingStopsARunningRunOnlyAfterAskingAndAlwaysReleasesTheRuns) 
         // The question is asked before the run is stopped (recorded here).
         EXPECT_EQ(RecordedMessages().size(), active ? 1u : 0u);
     }
+}
+
+TEST_F(KitTest, WindowsAnswerTheUsualKeys) {
+    ModeWindowContext ctx;
+    ctx.instrument = std::make_shared<TInstrumentRec>();
+    struct KeyWindow : ProbeWindow {
+        using ProbeWindow::ProbeWindow;
+        QStringList pressed;
+        void build() {
+            QToolBar* bar = newToolBar(QStringLiteral("tb"));
+            addAction(bar, "actStart", QStringLiteral("Start"), [this] { pressed << "Start"; });
+            addAction(bar, "actStop", QStringLiteral("Stop"), [this] { pressed << "Stop"; });
+            addDataMenu(bar);
+            addReportMenu(bar);
+            // The menus' entries report too (the real ones open dialogs).
+            for (const char* name : {"actSave", "actPrint"}) {
+                QAction* a = Action(QString::fromLatin1(name));
+                a->disconnect();
+                connect(a, &QAction::triggered, this, [this, name] { pressed << name; });
+            }
+            installShortcuts();
+        }
+    };
+    // Two windows in a work area, as in the main window: the keys go to the
+    // one that has the focus.
+    QMdiArea area;
+    area.resize(900, 700);
+    auto* first = new KeyWindow(ctx, QStringLiteral("FormKeys1"), QStringLiteral("Keys 1"));
+    auto* second = new KeyWindow(ctx, QStringLiteral("FormKeys2"), QStringLiteral("Keys 2"));
+    first->build();
+    second->build();
+    QMdiSubWindow* firstFrame = area.addSubWindow(first);
+    QMdiSubWindow* secondFrame = area.addSubWindow(second);
+    area.show();
+    area.setActiveSubWindow(secondFrame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    second->setFocus();
+    QApplication::processEvents();
+
+    QTest::keyClick(second, Qt::Key_F5);
+    QTest::keyClick(second, Qt::Key_Escape);
+    QTest::keyClick(second, Qt::Key_F5, Qt::ShiftModifier);
+    QTest::keyClick(second, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(second, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(second->pressed, (QStringList{"Start", "Stop", "Stop", "actSave", "actPrint"}));
+    EXPECT_TRUE(first->pressed.isEmpty());
+
+    // Ctrl+W closes the window with the focus and only that one.
+    QTest::keyClick(second, Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(area.subWindowList().value(0), firstFrame);
 }
 
 }  // namespace

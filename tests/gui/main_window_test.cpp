@@ -35,6 +35,7 @@
 #include "shell/dialogs/form_show_self_test.h"
 #include "kit/language_file.h"
 #include "shell/main_window.h"
+#include "kit/file_chooser.h"
 #include "kit/message_box.h"
 
 namespace absorbix {
@@ -253,7 +254,10 @@ TEST_F(MainWindowTest, ConnectThenInitializeOnTheEmulator) {
     EXPECT_EQ(current()->LinkByte.load(), 1);
     EXPECT_EQ(w.MainState(), msReady);
     EXPECT_TRUE(w.initializationButton()->isEnabled());
-    w.Connect();  // connected already: nothing happens
+    // Connected: Connect is no longer offered, and would do nothing.
+    EXPECT_FALSE(w.connectButton()->isEnabled());
+    EXPECT_FALSE(w.findAction("actConnect")->isEnabled());
+    w.Connect();
     EXPECT_FALSE(w.runActive());
 
     ClearRecordedMessages();
@@ -270,6 +274,48 @@ TEST_F(MainWindowTest, ConnectThenInitializeOnTheEmulator) {
     for (const auto& item : items) EXPECT_EQ(item.result, 0) << item.label.toStdString();
     EXPECT_TRUE(w.initialResultButton()->isVisible());
     EXPECT_FALSE(w.findChild<TFormSelfTesting*>()->isVisible());
+    // Ready: neither Connect nor Initialization is left to do.
+    EXPECT_FALSE(w.connectButton()->isEnabled());
+    EXPECT_FALSE(w.initializationButton()->isEnabled());
+    // A link lost elsewhere (a measurement window) offers Connect again.
+    current()->setStatus(isOffline);
+    ASSERT_TRUE(WaitFor([&] { return w.connectButton()->isEnabled(); }));
+}
+
+TEST_F(MainWindowTest, AnotherInstrumentsButtonMakesItCurrent) {
+    writeSettings({{1234, 40}, {22, 11}, {333, 70}});
+    TFormMain& w = open();
+    connectInstrument();
+    // Asked first while the current one is connected; No keeps everything.
+    SetQuestionAnswerer([](const QString&) { return Answer::No; });
+    w.instrumentButtons()[2]->click();
+    EXPECT_EQ(current()->SerialNo, 1234);
+    EXPECT_EQ(current()->status(), isConnected);
+
+    SetQuestionAnswerer([](const QString&) { return Answer::Yes; });
+    w.instrumentButtons()[2]->click();
+    SetQuestionAnswerer(nullptr);
+    EXPECT_EQ(current()->SerialNo, 333);
+    EXPECT_EQ(current()->status(), isOffline);
+    EXPECT_EQ(w.workstation().instruments().GetAt(1)->SerialNo, 1234);
+    EXPECT_EQ(w.workstation().instruments().GetAt(1)->status(), isOffline);
+    EXPECT_EQ(w.workstation().instruments().GetAt(2)->SerialNo, 22);
+    ASSERT_EQ(w.instrumentButtons().size(), 3u);
+    EXPECT_EQ(w.instrumentButtons()[0]->text(), QStringLiteral("Model Seventy\nSN:00000333"));
+    EXPECT_EQ(w.instrumentButtons()[1]->text(), QStringLiteral("Model Forty"));
+    EXPECT_TRUE(w.connectButton()->isEnabled());
+    // Model 70 has no pesticide mode: the controls follow the new profile.
+    EXPECT_FALSE(w.modeAction(MeasureMode::Pesticide, true)->isVisible());
+    connectInstrument();
+    EXPECT_EQ(current()->status(), isConnected);
+
+    // The order is kept for the next start: the current instrument first.
+    w.close();
+    IniFile ini;
+    ASSERT_TRUE(ini.load(settingsPath()));
+    EXPECT_EQ(ini.readInt("Instrument", "Instrument0SN", -1), 333);
+    EXPECT_EQ(ini.readInt("Instrument", "Instrument1SN", -1), 1234);
+    EXPECT_EQ(ini.readInt("Instrument", "Instrument2SN", -1), 22);
 }
 
 TEST_F(MainWindowTest, FailingSelfTestItemIsShownAndLeavesTheInstrumentConnected) {
@@ -530,12 +576,70 @@ TEST_F(FakeModeWindows, DataFilesOpenTheWindowOfTheirExtension) {
     EXPECT_FALSE(loaded_.contains("/d/run.ptd"));
 }
 
+TEST_F(FakeModeWindows, RecentFilesFoldersAndTheWindowsPlaceOutliveTheProgram) {
+    writeSettings({{12345678, 40}});
+    const QString other = tmp_.filePath("elsewhere");
+    QDir().mkpath(other);
+    const QString first = other + "/first.std", second = other + "/second.knd";
+    for (const QString& f : {first, second}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList startedIn;
+    QString answer;
+    SetFileChooser([&](FileChoice, const QString& folder, const QString&) {
+        startedIn << folder;
+        return answer;
+    });
+    {
+        TFormMain& w = open();
+        // The first dialog starts in the program folder's Data; the next in
+        // the folder the user chose a file in.
+        answer = first;
+        w.findAction("actOpen")->trigger();
+        answer.clear();
+        w.findAction("actOpen")->trigger();
+        ASSERT_EQ(startedIn.size(), 2);
+        EXPECT_EQ(QDir(startedIn[0]).canonicalPath(), QDir(home_ + "/Data").canonicalPath());
+        EXPECT_EQ(startedIn[1], other);
+        ASSERT_NE(w.OpenDataFile(second), nullptr);
+        w.setGeometry(60, 70, 900, 640);
+        w.close();
+        window_.reset();
+    }
+    TFormMain& w = open();
+    EXPECT_EQ(w.size(), QSize(900, 640));
+    auto* file = w.findChild<QMenu*>("mnuFile");
+    auto* recent = w.findChild<QMenu*>("mnuRecentFiles");
+    ASSERT_TRUE(file && recent);
+    emit file->aboutToShow();
+    // Newest first; a file that no longer exists is not offered.
+    const QList<QAction*> listed = recent->actions();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_TRUE(listed[0]->text().endsWith("second.knd")) << listed[0]->text().toStdString();
+    EXPECT_TRUE(listed[1]->text().endsWith("first.std"));
+    loaded_.clear();
+    listed[1]->trigger();
+    ASSERT_EQ(loaded_.size(), 1);
+    EXPECT_EQ(loaded_[0], first);
+    QFile::remove(second);
+    emit file->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_TRUE(recent->actions()[0]->text().endsWith("first.std"));
+    SetFileChooser({});
+}
+
 TEST_F(FakeModeWindows, ModeActionsNeedAWindowAnInstrumentAndTheState) {
     writeSettings({{12345678, 40}});
     TFormMain& w = open();
     EXPECT_TRUE(w.modeAction(MeasureMode::Spectrum, false)->isEnabled());
     EXPECT_TRUE(w.modeAction(MeasureMode::Kinetics, true)->isEnabled());
-    EXPECT_FALSE(w.modeAction(MeasureMode::Photometric, false)->isEnabled());  // no window yet
+    // A mode without a window stays choosable and says it is not there yet.
+    ASSERT_TRUE(w.modeAction(MeasureMode::Photometric, false)->isEnabled());
+    ClearRecordedMessages();
+    w.modeAction(MeasureMode::Photometric, false)->trigger();
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(LastRecordedMessage().contains("is not available in this version")) << LastRecordedMessage().toStdString();
     w.SetMainState(msConnected);
     EXPECT_FALSE(w.modeAction(MeasureMode::Spectrum, false)->isEnabled());
     w.SetMainState(msInstruments);

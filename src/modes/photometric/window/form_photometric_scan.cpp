@@ -16,6 +16,7 @@
 #include "kit/run_progress.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
+#include "kit/ui_memory.h"
 #include "kit/page_set.h"
 #include "kit/prompt_handler.h"
 #include "kit/report.h"
@@ -100,6 +101,7 @@ QToolBar* TFormPhotometricScan::buildToolBar() {
     addReportMenu(bar);
     addAction(bar, "actZero", QStringLiteral("Zero"), [this] { ZeroCommand(); });
     addAction(bar, "actGotoLambda", QStringLiteral("Goto Lambda"), [this] { GotoLambdaCommand(); });
+    installShortcuts();
     return bar;
 }
 
@@ -440,6 +442,7 @@ bool TFormPhotometricScan::SavePageTo(const QString& fileName) {
     records_[static_cast<size_t>(page)].Caption = QFileInfo(name).completeBaseName();
     pages_->setCaption(page, records_[static_cast<size_t>(page)].Caption);
     unsaved_.erase(page);
+    NoteDataFile(name);
     return true;
 }
 
@@ -463,7 +466,7 @@ bool TFormPhotometricScan::SaveUnsavedPages() {
 
 void TFormPhotometricScan::SaveCommand() {
     if (refuseWhenBusy()) return;
-    QFileDialog dlg(this, QString(), DataFolderPath(), QStringLiteral("Photometric scan data files (*.pmd)"));
+    QFileDialog dlg(this, QString(), FileDialogFolder(), QStringLiteral("Photometric scan data files (*.pmd)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QStringLiteral("pmd"));
     if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
@@ -472,7 +475,7 @@ void TFormPhotometricScan::SaveCommand() {
 
 void TFormPhotometricScan::LoadCommand() {
     if (refuseWhenBusy()) return;
-    QFileDialog dlg(this, QString(), DataFolderPath(), QStringLiteral("Photometric scan data files (*.pmd)"));
+    QFileDialog dlg(this, QString(), FileDialogFolder(), QStringLiteral("Photometric scan data files (*.pmd)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     LoadFile(dlg.selectedFiles().front());
@@ -496,6 +499,7 @@ bool TFormPhotometricScan::LoadFile(const QString& fileName) {
     // The loaded method is the one the next run measures with.
     Exam().SetParam(record.Param);
     Exam().SetForceReference(true);
+    NoteDataFile(fileName);
     return true;
 }
 
@@ -507,9 +511,10 @@ bool TFormPhotometricScan::ExportTo(const QString& fileName) {
 
 void TFormPhotometricScan::ExportCommand() {
     if (refuseWhenBusy()) return;
-    QFileDialog dlg(this, QString(), DataFolderPath(), QStringLiteral("Excel files (*.xls)"));
+    QFileDialog dlg(this, QString(), FileDialogFolder(), QStringLiteral("Excel files (*.xls)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    UiMemory::instance().rememberFolderOf(dlg.selectedFiles().front());
     ExportTo(dlg.selectedFiles().front());
 }
 

@@ -136,6 +136,7 @@ QToolBar* TFormSpectrumScan::buildToolBar() {
     QAction* base = addAction(bar, "actBaseline", QStringLiteral("Baseline"), [this] { BaselineCommand(); });
     base->setVisible(BaselinePerCell());
     addAction(bar, "actGotoLambda", QStringLiteral("Goto Lambda"), [this] { GotoLambdaCommand(); });
+    installShortcuts();
     return bar;
 }
 

@@ -65,6 +65,7 @@ bool TFormSpectrumScan::writePage(TSpectrumPage& page, const QString& fileName) 
     SetPageCaption(PageIndex(&page), QFileInfo(name).completeBaseName());
     page.Table->setCellText(0, 0, name);
     page.Unsaved = false;
+    NoteDataFile(name);
     return true;
 }
 
@@ -109,6 +110,7 @@ bool TFormSpectrumScan::LoadFile(const QString& fileName) {
     // The loaded parameters become the window's, as a measured page's are.
     exam()->SetParam(page->Record.Param);
     refillMemo();
+    NoteDataFile(fileName);
     return true;
 }
 
