@@ -235,6 +235,16 @@ QString NotReadyText(uint8_t status) {
     }
 }
 
+QString WavelengthAxisText() { return UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength (nm)")); }
+
+QString DataPageCaption(int number) {
+    return UiText(QStringLiteral("tbData"), QStringLiteral("Data")) + QString::number(number);
+}
+
+QString StatusWavelengthLabel() { return UiText2(QStringLiteral("WL(nm):"), QStringLiteral("波长(nm):")); }
+
+QString ReferencePlaceText() { return UiText2(QStringLiteral("Ref"), QStringLiteral("参比")); }
+
 QString MessageText(uint32_t code, const QString& callerText) {
     const bool lang = UseLanguageFile();
     switch (code) {

@@ -80,6 +80,12 @@ QString MessageText(uint32_t code, const QString& callerText = {});
 // to do for an instrument of this status (connect it, or initialize it).
 QString NotReadyText(uint8_t status);
 
+// Texts the windows set at run time, in the interface's language.
+QString WavelengthAxisText();          // "Wavelength (nm)"; sWavez
+QString DataPageCaption(int number);   // "Data1"; tbData and the number
+QString StatusWavelengthLabel();       // "WL(nm):" before the status line's wavelength
+QString ReferencePlaceText();          // "Ref", the reference place of the cell holder
+
 enum MessageCode : uint32_t {
     kMsgNotReady = 0x10001,
     kMsgRunning = 0x10002,

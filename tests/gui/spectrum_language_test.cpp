@@ -179,6 +179,11 @@ TEST_F(SpectrumLanguageTest, WindowAndPeakPickingDialogShowTheLanguageFileTexts)
     EXPECT_EQ(w_->findChild<QToolButton*>("tbReport")->text(), QStringLiteral("报告"));
     EXPECT_EQ(w_->GraphPages()->tabText(0), QStringLiteral("数据"));
     EXPECT_TRUE(w_->MemoText().contains(QStringLiteral("扫描速度:"))) << w_->MemoText().toStdString();
+    // Texts the window sets at run time: a new page's caption, its x axis.
+    TSpectrumPage* fresh = w_->OpenPage();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(w_->GraphPages()->tabText(w_->GraphPages()->indexOf(fresh->Plot)), QStringLiteral("数据1"));
+    EXPECT_EQ(fresh->Plot->xAxis->label(), QStringLiteral("波长(nm)"));
 
     const int index = loadHolmium();
     // Header rows of a page table come from the run-time text table.

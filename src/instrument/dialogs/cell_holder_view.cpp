@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "kit/language_file.h"
+
 namespace absorbix {
 
 CellHolderView::CellHolderView(int places, int referencePlace, QWidget* parent)
@@ -51,7 +53,7 @@ void CellHolderView::paintEvent(QPaintEvent*) {
         p.setBrush(on ? QColor(0, 170, 0) : QColor(20, 20, 20));
         p.drawRoundedRect(r, 4, 4);
         p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, place == reference_ ? QStringLiteral("Ref") : QString::number(place));
+        p.drawText(r, Qt::AlignCenter, place == reference_ ? ReferencePlaceText() : QString::number(place));
     }
 }
 

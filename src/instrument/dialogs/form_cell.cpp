@@ -26,7 +26,7 @@ TFormCell::TFormCell(int typeId, int cellCount, const std::vector<int>& checked,
     auto* gl = new QVBoxLayout(group_);
     const bool refTop = CapabilitiesOf(typeId).ReferencePlace == TReferencePlace::LastHolderPlace && cellCount_ > 0;
     for (int cell = cellCount_; cell >= 1; --cell) {
-        auto* box = new QCheckBox(refTop && cell == cellCount_ ? QStringLiteral("Ref") : QString::number(cell), group_);
+        auto* box = new QCheckBox(refTop && cell == cellCount_ ? ReferencePlaceText() : QString::number(cell), group_);
         box->setProperty("cell", cell);
         if (refTop && cell == cellCount_) {
             box->setEnabled(false);

@@ -107,7 +107,7 @@ QToolBar* TFormPhotometricScan::buildToolBar() {
 
 // -------------------------------------------------------------------- pages
 
-QString TFormPhotometricScan::pageCaption(int number) const { return QStringLiteral("Data%1").arg(number); }
+QString TFormPhotometricScan::pageCaption(int number) const { return DataPageCaption(number); }
 
 int TFormPhotometricScan::CurrentPage() const { return pages_->current(); }
 

@@ -83,7 +83,7 @@ void TFormSpectrumScan::buildUi() {
     // The base channel holds no spectrum: the legend lists only the pages overlaid.
     overlayPlot_->channel(0)->removeFromLegend();
     const auto& prof = *ctx().instrument->Profile;
-    overlayPlot_->setXAxis(prof.WaveMin, prof.WaveMax - prof.WaveMin, WavelengthAxisTitle());
+    overlayPlot_->setXAxis(prof.WaveMin, prof.WaveMax - prof.WaveMin, WavelengthAxisText());
     TSpectrumRecord modeOnly;
     modeOnly.Param = exam()->GetParam();
     overlayPlot_->setYAxis(0, 4, ValueAxisTitle(modeOnly));
@@ -200,7 +200,7 @@ int TFormSpectrumScan::PageIndex(const TSpectrumPage* page) const {
 TSpectrumPage* TFormSpectrumScan::OpenPage() {
     if (pageSet_->refuseWhenFull()) return nullptr;
     const int index = PageCount();
-    const QString caption = QStringLiteral("Data%1").arg(index + 1);
+    const QString caption = DataPageCaption(index + 1);
     auto* plot = new TMeasurementPlot(graphPages_);
     plot->setObjectName(QStringLiteral("plotPage%1").arg(index));
     auto* table = new ResultsGrid(tablePages_);

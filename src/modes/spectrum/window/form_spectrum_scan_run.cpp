@@ -153,7 +153,7 @@ void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
     if (!Prompts().handle(m, *exam())) {
         switch (m.id) {
         case WM_EXAM_POINT: onPoint(m); break;
-        case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
+        case WM_REFERENCE_POINT: showStatus(StatusWavelengthLabel() + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
         case WM_CELL_DONE: onCellDone(); break;
         case WM_ZEROING_DONE: onZeroingDone(false); break;
         case WM_EXAM_DONE: onExamDone(); break;
@@ -174,7 +174,7 @@ void TFormSpectrumScan::handleBaselineMessage(const ExamMessage& m) {
     if (baseline_) trackProgress(m, *baseline_.exam());
     if (!baseline_ || !Prompts().handle(m, *baseline_.exam())) {
         switch (m.id) {
-        case WM_REFERENCE_POINT: showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
+        case WM_REFERENCE_POINT: showStatus(StatusWavelengthLabel() + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
         case WM_ZEROING_DONE:
         case WM_EXAM_DONE: onZeroingDone(true); break;
         case WM_EXAM_LINK_LOST:
@@ -206,7 +206,7 @@ void TFormSpectrumScan::onPoint(const ExamMessage& m) {
     const double y = r.Value(i);
     const TSpectrumExamParam& p = r.Param;
     if (p.Overlay && overlayPlot_->channelCount() > 1) overlayPlot_->addPoint(overlayPlot_->channelCount() - 1, x, y);
-    showStatus(QStringLiteral("WL(nm):") + TSpectrumPage::WaveText(x) + "  " +
+    showStatus(StatusWavelengthLabel() + TSpectrumPage::WaveText(x) + "  " +
                QString::fromLatin1(DataModeName(p.ResultType)) + ":" + TSpectrumPage::ValueText(y, p.ResultDecimal));
 }
 
@@ -224,8 +224,8 @@ void TFormSpectrumScan::startScanPage(TSpectrumPage& page) {
     // A run over several cells names each page's cell.
     if (cellsScanned() > 1 && runCell_ < static_cast<int>(p.SampleCells.size())) {
         const int index = PageIndex(&page);
-        SetPageCaption(index, QStringLiteral("Data%1 (%2 %3)")
-                                  .arg(index + 1)
+        SetPageCaption(index, QStringLiteral("%1 (%2 %3)")
+                                  .arg(DataPageCaption(index + 1))
                                   .arg(UiText2(QStringLiteral("cell"), QStringLiteral("样品池")))
                                   .arg(p.SampleCells[static_cast<size_t>(runCell_)]));
     }

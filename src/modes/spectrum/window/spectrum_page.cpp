@@ -22,7 +22,7 @@ TSpectrumPage::TSpectrumPage(TMeasurementPlot* plot, ResultsGrid* table, const Q
         Plot->addChannel(QStringLiteral("Spectrum"), Qt::blue, 3);
         Plot->addMarkerChannel(QStringLiteral("Peaks"), Qt::black);
     }
-    Plot->setXQuantity({WavelengthAxisTitle(), 2, {}});
+    Plot->setXQuantity({WavelengthAxisText(), 2, {}});
     LayoutTable(Table);
 }
 
@@ -141,13 +141,13 @@ void TSpectrumPage::SetAxesFrom(const TSpectrumExamParam& p) {
     TSpectrumRecord titled;
     titled.Param = p;
     titled.Quantity = Record.Quantity;
-    Plot->setXAxis(p.WaveMin / 10.0, (p.WaveMax - p.WaveMin) / 10.0, WavelengthAxisTitle());
+    Plot->setXAxis(p.WaveMin / 10.0, (p.WaveMax - p.WaveMin) / 10.0, WavelengthAxisText());
     Plot->setYAxis(p.ResultMin, p.ResultMax - p.ResultMin, ValueAxisTitle(titled));
 }
 
 void TSpectrumPage::FitAxesToData() {
     const TSpectrumExamParam& p = Record.Param;
-    Plot->setXAxis(p.WaveMin / 10.0, (p.WaveMax - p.WaveMin) / 10.0, WavelengthAxisTitle());
+    Plot->setXAxis(p.WaveMin / 10.0, (p.WaveMax - p.WaveMin) / 10.0, WavelengthAxisText());
     const std::vector<double> values = Record.Values();
     double lo = 0, hi = 0;
     bool any = false;
