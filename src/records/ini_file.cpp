@@ -24,6 +24,34 @@ bool UsesCrLf(const QByteArray& bytes) {
     return lf > 0 && bytes[lf - 1] == '\r';
 }
 
+// A line that opens a section with "[" but never closes it would make the
+// parser run on to the next "]" in the file, swallowing the following lines
+// into the section's name; every save would then write one more line. Such a
+// line is read as the section it names, up to the end of the line, and is
+// written back closed.
+QByteArray CloseOpenSectionLines(const QByteArray& bytes) {
+    QByteArray out;
+    out.reserve(bytes.size() + 8);
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        QByteArray line = bytes.mid(start, end - start);
+        qsizetype first = 0;
+        while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+        if (first < line.size() && line[first] == '[' && !line.contains(']')) {
+            const bool cr = line.endsWith('\r');
+            if (cr) line.chop(1);
+            line += ']';
+            if (cr) line += '\r';
+        }
+        out += line;
+        if (end < bytes.size()) out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 // The parser holds the file's own bytes; texts are converted only where they
@@ -65,7 +93,8 @@ bool IniFile::load(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
-    d->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const QByteArray parsed = CloseOpenSectionLines(bytes);
+    d->ini.LoadData(parsed.constData(), static_cast<size_t>(parsed.size()));
     d->encoding = DetectTextEncoding(bytes);
     d->crlf = UsesCrLf(bytes);
     return true;
@@ -73,7 +102,8 @@ bool IniFile::load(const QString& path) {
 
 void IniFile::loadText(const std::string& text) {
     d->reset();
-    d->ini.LoadData(text.data(), text.size());
+    const QByteArray parsed = CloseOpenSectionLines(QByteArray::fromStdString(text));
+    d->ini.LoadData(parsed.constData(), static_cast<size_t>(parsed.size()));
 }
 
 std::string IniFile::text() const {

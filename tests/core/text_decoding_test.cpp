@@ -15,6 +15,11 @@ TEST(TextDecodingTest, Utf8ElseGb18030) {
         {"UTF-8 with a byte-order mark", QByteArray("\xef\xbb\xbf\xe5\x90\xb8"), QString::fromUtf8("吸")},
         {"GB18030 from an older installation", QByteArray("\xce\xfc\xb9\xe2\xb6\xc8"), QString::fromUtf8("吸光度")},
         {"empty", QByteArray(), QString()},
+        // A GB18030 text cut in the middle of a character keeps what came
+        // before and marks the cut.
+        {"GB18030 cut after a lead byte", QByteArray("\xce\xfc\xb9"), QString::fromUtf8("吸\uFFFD")},
+        {"GB18030 cut inside a four-byte sequence", QByteArray("\xce\xfc" "AB\x81\x30"),
+         QString::fromUtf8("吸AB\uFFFD")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
