@@ -29,6 +29,7 @@
 #include "kit/dialogs/form_auto_zero.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
+#include "shell/instrument_status_pane.h"
 
 namespace absorbix {
 
@@ -103,6 +104,12 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
 
     portLabel_ = new QLabel(this);
     statusBar()->addWidget(portLabel_);
+    statusPane_ = new TInstrumentStatusPane(&ws_, this);
+    statusBar()->addPermanentWidget(statusPane_);
+    connect(statusPane_, &TInstrumentStatusPane::linkLost, this, [this](const QString& why) {
+        SetMainState(current() ? msInstruments : msNoInstrument);
+        ErrorBox(this, why);
+    });
     resize(1100, 760);
 }
 
@@ -413,7 +420,7 @@ QAction* TFormMain::modeAction(MeasureMode mode, bool toolbar) const {
 
 QAction* TFormMain::findAction(const QString& objectName) const { return findChild<QAction*>(objectName); }
 
-bool TFormMain::runActive() const { return connectRun_ || initRun_; }
+bool TFormMain::runActive() const { return connectRun_ || initRun_ || statusPane_->querying(); }
 
 // ------------------------------------------------------------------- windows
 
@@ -429,7 +436,11 @@ ModeWindowContext TFormMain::modeWindowContext() const {
     ctx.editReportSettings = [self] { self->ReportEdit(); };
     ctx.gotoWavelength = [self](QWidget* parent) {
         TFormGotoLambda dlg(&self->ws_, self->current(), parent);
-        return RunDialog(dlg) == QDialog::Accepted;
+        if (RunDialog(dlg) != QDialog::Accepted) return false;
+        // As from the menu: the instrument is ready again after the move.
+        if (auto inst = self->current()) inst->setStatus(isReady);
+        self->statusBar()->showMessage(dlg.resultText(), kResultMessageMs);
+        return true;
     };
     return ctx;
 }
