@@ -85,6 +85,7 @@ void TWaveTargetDialog::setRunning(bool running) {
     running_->setVisible(running);
     ok_->setEnabled(!running);
     wave_->setEnabled(!running);
+    if (running) adjustSize();  // the line is wider than the dialog was
 }
 
 void TWaveTargetDialog::okClicked() {
