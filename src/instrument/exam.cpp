@@ -458,6 +458,7 @@ void TExam::LinkLost(const std::string& why) {
     ExamState = esStopped;
     if (Instrument) {
         Instrument->LinkByte = 0;
+        Instrument->Known.forgetOptics();
         Instrument->setStatus(isOffline);
     }
     if (owner_) owner_->postExamMessage(ExamMessage{WM_EXAM_LINK_LOST, 0, 0, why});
@@ -513,6 +514,7 @@ bool TExam::ProceedCommCmd(TExamCmd cmd) {
         if (result == AnswerResult::Ended) return false;
         if (result == AnswerResult::Valid) {
             DispatchAnswer(answer);
+            NoteKnownState(cmd, answer);
             wake_.set();
             return true;
         }
@@ -588,6 +590,29 @@ void TExam::DispatchAnswer(const TExamCmd& a) {
     }
 }
 
+void TExam::NoteKnownState(const TExamCmd& sent, const TExamCmd& answer) {
+    if (!Instrument) return;
+    TInstrumentKnownState& known = Instrument->Known;
+    switch (answer.kind()) {
+    case ctConnect: known.forgetOptics(); break;
+    // The instrument answers a move once it has arrived.
+    case ctSetWaveLength: known.Wave = DecodeWave(sent.payload()); break;
+    case ctGetWaveLength: known.Wave = DecodeWave(answer.payload()); break;
+    case ctSetSwitchLampPos: known.Changeover = DecodeWave(sent.payload()); break;
+    case ctSwitchDeu:
+        // A lamp that was switched on needs time; only a status answer
+        // tells that it burns.
+        known.D2Lamp = sent.param1() == 1 ? lsWarmingUp : lsOff;
+        break;
+    case ctGetLampStatus: {
+        const uint8_t s = answer.payload()[0];
+        known.D2Lamp = s == 0 ? lsOff : s <= 2 ? lsOn : lsUnknown;
+        break;
+    }
+    default: break;
+    }
+}
+
 void TExam::HandleSelfTestAnswer(const TExamCmd& a) {
     const int length = AnswerLength;
     const uint8_t e = a.bytes[1];
@@ -611,6 +636,12 @@ void TExam::HandleSelfTestAnswer(const TExamCmd& a) {
         return;
     }
     if (ShowItems == 1) {
+        // The first two items of every self test are the tungsten and the
+        // deuterium lamp (SelfTestItemLabels); a passed check finds it lit.
+        if (Instrument && SelfTestItem <= 1) {
+            auto& lamp = SelfTestItem == 0 ? Instrument->Known.WLamp : Instrument->Known.D2Lamp;
+            lamp = e != 0 ? lsFault : lsOn;
+        }
         post(WM_SELFTEST_ITEM, SelfTestItem, e);
         SelfTestItem += 1;
     }

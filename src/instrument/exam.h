@@ -151,6 +151,9 @@ protected:
     // Answer handling by decoded kind.
     virtual void DispatchAnswer(const TExamCmd& answer);
     void HandleSelfTestAnswer(const TExamCmd& answer);
+    // Keeps the instrument's known wavelength, lamps and change-over up to
+    // date with a valid answer to `sent`.
+    void NoteKnownState(const TExamCmd& sent, const TExamCmd& answer);
     // Requested deuterium lamp state of a lamp run (for the 0x71C/0x71D choice).
     virtual uint8_t RequestedLampOn() const { return 0; }
     bool stopping() const { return stopping_.load(); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "instrument/instrument_known_state.h"
 #include "instrument/instrument_profile.h"
 #include "instrument/model_capabilities.h"
 
@@ -25,6 +26,8 @@ struct TInstrumentRec {
     std::shared_ptr<TInstrumentTypeParameter> Profile;
     // Set by the worker thread of a run and by the window thread.
     std::atomic<uint8_t> InstrumentStatus{isOffline};
+    // Wavelength, lamps and change-over as the answers so far tell them.
+    TInstrumentKnownState Known;
 
     int typeId() const { return Profile ? Profile->TypeID : 0; }
     // The model's capabilities; those of a default profile when there is none.

@@ -46,6 +46,14 @@ public:
     // Writes [Instrument] and [Settings] back into Settings.ini.
     bool saveInstrumentSettings();
 
+    // The lamp change-over wavelength last set on each instrument, by serial
+    // number ([LampChangeover] of Settings.ini, tenths of a nanometre): the
+    // instrument keeps the setting, so a later start knows it too. load()
+    // hands it to the instrument records; remembering writes the key into
+    // the file at once, keeping the rest of the file as it is on disk.
+    int rememberedChangeover(int32_t serialNo) const;
+    bool rememberChangeover(int32_t serialNo, int tenths);
+
 private:
     std::unique_ptr<ProgramFolder> folder_;
     IniFile settings_;

@@ -42,14 +42,7 @@ TMeasurementWindow::TMeasurementWindow(const ModeWindowContext& ctx, const QStri
 
 TMeasurementWindow::~TMeasurementWindow() = default;
 
-void TMeasurementWindow::trackProgress(const ExamMessage& m, const TExam& run) {
-    switch (m.id) {
-    case WM_EXAM_STEP: progress_->stepDone(static_cast<int>(run.QueueSize())); break;
-    case WM_EXAM_DONE: progress_->finish(); break;
-    case WM_EXAM_LINK_LOST: progress_->cancel(); break;
-    default: break;
-    }
-}
+void TMeasurementWindow::trackProgress(const ExamMessage& m, const TExam& run) { progress_->track(m, run); }
 
 bool TMeasurementWindow::Busy() const { return ctx_.instrument->status() == isBusy; }
 

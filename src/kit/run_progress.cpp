@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "instrument/exam.h"
+#include "instrument/exam_messages.h"
 #include "kit/language_file.h"
 
 namespace absorbix {
@@ -58,6 +60,15 @@ void RunProgress::finish() {
 void RunProgress::cancel() {
     running_ = false;
     setVisible(false);
+}
+
+void RunProgress::track(const ExamMessage& m, const TExam& run) {
+    switch (m.id) {
+    case WM_EXAM_STEP: stepDone(static_cast<int>(run.QueueSize())); break;
+    case WM_EXAM_DONE: finish(); break;
+    case WM_EXAM_LINK_LOST: cancel(); break;
+    default: break;
+    }
 }
 
 void RunProgress::show(int percent, qint64 secondsLeft) {

@@ -12,6 +12,9 @@ class QProgressBar;
 
 namespace absorbix {
 
+struct ExamMessage;
+class TExam;
+
 class RunProgress : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,9 @@ public:
     void finish();
     // The run was stopped or failed: the bar goes away.
     void cancel();
+    // Follows a message of `run`: a step done, the end, a lost link. Every
+    // other message is left alone.
+    void track(const ExamMessage& m, const TExam& run);
 
     int percent() const { return percent_; }
     QString text() const;

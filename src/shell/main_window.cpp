@@ -32,6 +32,7 @@
 #include "kit/dialogs/form_auto_zero.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
+#include "shell/instrument_status_pane.h"
 
 namespace absorbix {
 
@@ -112,6 +113,12 @@ TFormMain::TFormMain(const Options& options, QWidget* parent) : QMainWindow(pare
     statusWatch_->setInterval(300);
     connect(statusWatch_, &QTimer::timeout, this, &TFormMain::watchInstrumentStatus);
     statusWatch_->start();
+    statusPane_ = new TInstrumentStatusPane(&ws_, this);
+    statusBar()->addPermanentWidget(statusPane_);
+    connect(statusPane_, &TInstrumentStatusPane::linkLost, this, [this](const QString& why) {
+        SetMainState(current() ? msInstruments : msNoInstrument);
+        ErrorBox(this, why);
+    });
     resize(1100, 760);
     // The size and place the window had when the program was last closed.
     const QByteArray geometry = UiMemory::instance().mainWindowGeometry();
@@ -481,7 +488,7 @@ QAction* TFormMain::modeAction(MeasureMode mode, bool toolbar) const {
 
 QAction* TFormMain::findAction(const QString& objectName) const { return findChild<QAction*>(objectName); }
 
-bool TFormMain::runActive() const { return connectRun_ || initRun_; }
+bool TFormMain::runActive() const { return connectRun_ || initRun_ || statusPane_->querying(); }
 
 // ------------------------------------------------------------------- windows
 
@@ -497,7 +504,11 @@ ModeWindowContext TFormMain::modeWindowContext() const {
     ctx.editReportSettings = [self] { self->ReportEdit(); };
     ctx.gotoWavelength = [self](QWidget* parent) {
         TFormGotoLambda dlg(&self->ws_, self->current(), parent);
-        return RunDialog(dlg) == QDialog::Accepted;
+        if (RunDialog(dlg) != QDialog::Accepted) return false;
+        // As from the menu: the instrument is ready again after the move.
+        if (auto inst = self->current()) inst->setStatus(isReady);
+        self->statusBar()->showMessage(dlg.resultText(), kResultMessageMs);
+        return true;
     };
     return ctx;
 }

@@ -38,6 +38,7 @@ namespace absorbix {
 
 class QtExamOwner;
 class TFormAutoZero;
+class TInstrumentStatusPane;
 class TExam;
 class TSysSettings;
 
@@ -54,6 +55,9 @@ public:
         QString label;
         int result = -1;  // -1 not reported, 0 OK, 1 ERR
     };
+
+    // How long the status bar shows what an instrument dialog did.
+    static constexpr int kResultMessageMs = 15000;
 
     explicit TFormMain(const Options& options, QWidget* parent = nullptr);
     ~TFormMain() override;
@@ -119,6 +123,8 @@ public:
     const std::vector<SelfTestItem>& selfTestItems() const { return selfTestItems_; }
     bool runActive() const;
     QString statusPortText() const;
+    // The status pane of the current instrument's wavelength and lamps.
+    TInstrumentStatusPane* statusPane() const { return statusPane_; }
 
 signals:
     // A measurement window was opened (by an action or a data file).
@@ -152,6 +158,8 @@ private:
     void onInitMessage(const ExamMessage& m);
     void onLinkLost(RunOwner& run, const ExamMessage& m);
     void showSelfTestItems();
+    // The parent of the initialization's message boxes.
+    QWidget* initBoxParent();
     void openFileDialog();
     void tile(Qt::Orientation orientation);
     ModeWindowContext modeWindowContext() const;
@@ -187,6 +195,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* portLabel_ = nullptr;
+    TInstrumentStatusPane* statusPane_ = nullptr;
     QFrame* bottomPanel_ = nullptr;
     QPushButton* btnConnect_ = nullptr;
     QPushButton* btnInitialization_ = nullptr;

@@ -1,5 +1,6 @@
 // The instrument dialogs the main window opens from its menus.
 #include <QLabel>
+#include <QStatusBar>
 
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/instrument_profile.h"
@@ -10,7 +11,9 @@
 #include "shell/dialogs/form_lamp_changover_wl.h"
 #include "shell/dialogs/form_settings.h"
 #include "shell/main_window.h"
+#include "kit/dialog_runner.h"
 #include "kit/message_box.h"
+#include "shell/instrument_status_pane.h"
 #include "shell/report/form_report_edit.h"
 
 namespace absorbix {
@@ -22,7 +25,11 @@ void TFormMain::runInstrumentDialog() {
     auto inst = current();
     if (!inst) return;
     Dialog dlg(&ws_, inst, this);
-    if (dlg.exec() == QDialog::Accepted) inst->setStatus(isReady);
+    if (RunDialog(dlg) == QDialog::Accepted) {
+        inst->setStatus(isReady);
+        statusBar()->showMessage(dlg.resultText(), kResultMessageMs);
+    }
+    statusPane_->refresh();
     ApplyEnables();
 }
 

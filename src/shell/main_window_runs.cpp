@@ -1,6 +1,7 @@
 // The main window's own runs: connect and initialization, and the messages
 // they report.
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 
 #include "instrument/connect_exam.h"
@@ -10,6 +11,7 @@
 #include "kit/language_file.h"
 #include "shell/main_window.h"
 #include "kit/message_box.h"
+#include "shell/instrument_status_pane.h"
 
 namespace absorbix {
 
@@ -112,7 +114,8 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
         // status yet: the passed initialization makes the instrument ready.
         if (inst) inst->setStatus(isReady);
         SetMainState(msReady);
-        InformationBox(this, text("M4", "Initialization success!"));
+        statusPane_->queryInstrument();
+        InformationBox(initBoxParent(), text("M4", "Initialization success!"));
         return;
     }
     case WM_SELFTEST_SHOW: {
@@ -145,7 +148,7 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
         // Every failing item reports; the user is told once per run.
         if (!initFailureShown_) {
             initFailureShown_ = true;
-            InformationBox(this, text("M7", "Initialization failure!"));
+            InformationBox(initBoxParent(), text("M7", "Initialization failure!"));
         }
         return;
     case WM_EXAM_DONE: {
@@ -159,7 +162,7 @@ void TFormMain::onInitMessage(const ExamMessage& m) {
         // that is no success either.
         if (!initFailureShown_) {
             initFailureShown_ = true;
-            InformationBox(this, text("M7", "Initialization failure!"));
+            InformationBox(initBoxParent(), text("M7", "Initialization failure!"));
         }
         return;
     }
@@ -190,8 +193,22 @@ void TFormMain::showSelfTestItems() {
         dlg->setItem(n, selfTestItems_[i].label);
         if (selfTestItems_[i].result >= 0) dlg->setResult(n, selfTestItems_[i].result != 0);
     }
-    dlg->show();
-    dlg->raise();
+    if (!dlg->isVisible()) dlg->show();
+    // Results may arrive while a box waits for the user: that box stays on
+    // top, or its OK (and every other button) would seem dead.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != dlg) {
+        modal->raise();
+        modal->activateWindow();
+    } else {
+        dlg->raise();
+    }
+}
+
+QWidget* TFormMain::initBoxParent() {
+    // A box over the result dialog is stacked above it by every window
+    // manager; the result dialog itself waits for its OK behind the box.
+    if (selfTestDialog_ && selfTestDialog_->isVisible()) return selfTestDialog_.data();
+    return this;
 }
 
 void TFormMain::ShowInitialResult() {

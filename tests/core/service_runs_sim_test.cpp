@@ -17,6 +17,8 @@
 #include "instrument/instrument_tables.h"
 #include "instrument/lamp_changeover_exam.h"
 #include "instrument/recording_owner.h"
+#include "instrument/selftest_exam.h"
+#include "instrument/status_query_exam.h"
 #include "instrument/serial_port.h"
 #include "support/scripted_instrument.h"
 
@@ -141,6 +143,82 @@ TEST_F(ServiceRunsSimTest, GotoAndChangeover) {
     ASSERT_TRUE(change.Start());
     EXPECT_EQ(RunToEnd(change, owner), (std::vector<uint32_t>{WM_SWITCHPOS_SET, WM_EXAM_DONE}));
     EXPECT_EQ(Emulator::process().state().changeoverTenths, 3600);
+}
+
+// What the program knows of the instrument's wavelength, lamps and
+// change-over follows the answers of whatever run read them, and a lost link
+// forgets what may have changed since.
+TEST_F(ServiceRunsSimTest, KnownStateFollowsTheAnswers) {
+    RecordingOwner owner;
+    auto rec = MakeInstrument(40);
+    const TInstrumentKnownState& known = rec->Known;
+    EXPECT_EQ(known.Wave, 0);
+    EXPECT_EQ(known.D2Lamp, lsUnknown);
+
+    TGotoLambdaExam go(SimPort(40), rec, &owner);
+    go.WaveLength = 5462;
+    ASSERT_TRUE(go.Start());
+    RunToEnd(go, owner);
+    EXPECT_EQ(known.Wave, 5462);
+
+    TLampChangeoverWLExam change(SimPort(40), rec, &owner);
+    change.ChangeoverWave = 3600;
+    ASSERT_TRUE(change.Start());
+    RunToEnd(change, owner);
+    EXPECT_EQ(known.Changeover, 3600);
+
+    TDLampOnOffExam lamp(SimPort(40), rec, &owner);
+    const struct {
+        uint8_t query, on;
+        int8_t known;
+    } steps[] = {{0, 0, lsOff}, {1, 0, lsOff}, {0, 1, lsWarmingUp}, {1, 0, lsOn}};
+    bool started = false;
+    for (const auto& step : steps) {
+        Tables().LampQuery = step.query;
+        Tables().LampSwitchOn = step.on;
+        ASSERT_TRUE(started ? lamp.Restart() : lamp.Start());
+        started = true;
+        RunToEnd(lamp, owner);
+        EXPECT_EQ(known.D2Lamp, step.known) << int(step.query) << int(step.on);
+    }
+
+    // Moved by someone else: only asking tells. The query leaves a ready
+    // instrument ready.
+    auto other = MakeInstrument(40);
+    TGotoLambdaExam elsewhere(SimPort(40), other, &owner);
+    elsewhere.WaveLength = 6328;
+    ASSERT_TRUE(elsewhere.Start());
+    RunToEnd(elsewhere, owner);
+    EXPECT_EQ(known.Wave, 5462);
+    rec->setStatus(isReady);
+    TStatusQueryExam query(SimPort(40), rec, &owner);
+    ASSERT_TRUE(query.Start());
+    EXPECT_EQ(RunToEnd(query, owner), (std::vector<uint32_t>{WM_LAMP_STATUS, WM_EXAM_DONE}));
+    EXPECT_EQ(known.Wave, 6328);
+    EXPECT_EQ(known.D2Lamp, lsOn);
+    EXPECT_EQ(rec->status(), isReady);
+
+    // A lost link forgets the drive and the lamps; the change-over is a
+    // stored setting of the instrument.
+    TGotoLambdaExam lost(std::shared_ptr<SerialPort>(CreateSerialPort("sim:model=40,hangup=1")), rec, &owner);
+    lost.WaveLength = 7000;
+    ASSERT_TRUE(lost.Start());
+    EXPECT_EQ(RunToEnd(lost, owner), (std::vector<uint32_t>{WM_EXAM_LINK_LOST}));
+    EXPECT_EQ(known.Wave, 0);
+    EXPECT_EQ(known.D2Lamp, lsUnknown);
+    EXPECT_EQ(known.Changeover, 3600);
+}
+
+// The self test's first two items are the tungsten and the deuterium lamp.
+TEST_F(ServiceRunsSimTest, SelfTestTellsTheLamps) {
+    RecordingOwner owner;
+    auto rec = MakeInstrument(40);
+    rec->setStatus(isConnected);
+    TSelfTestExam exam(std::shared_ptr<SerialPort>(CreateSerialPort("sim:model=40,fail=0")), rec, &owner);
+    ASSERT_TRUE(exam.Start());
+    RunToEnd(exam, owner);
+    EXPECT_EQ(rec->Known.WLamp, lsFault);
+    EXPECT_EQ(rec->Known.D2Lamp, lsOn);
 }
 
 TEST_F(ServiceRunsSimTest, DarkCurrentFillsTheTableAndPostsFloatPatterns) {

@@ -5,6 +5,8 @@
 // other wavelengths; the parameter dialog's checks.
 #include <gtest/gtest.h>
 
+#include "kit/run_progress.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -221,6 +223,7 @@ TEST_F(PhotometricWindowTest, ZeroingPerCellComesFirstAndMustMatchTheWavelengths
     window_->ZeroCommand();  // blanks in cells 1 and 2
     ASSERT_TRUE(WaitFor([&] { return Recorded(QStringLiteral("Zeroing Complete!")); }));
     ASSERT_TRUE(WaitFor([&] { return !window_->ZeroRunActive(); }));
+    EXPECT_EQ(window_->progress()->percent(), 100);  // the zeroing showed its progress to the end
     ws_.current()->setStatus(isReady);
     ASSERT_TRUE(sim::Emulator::process().setOptions("cells=flat:0.2;flat:0.9"));
     ASSERT_TRUE(Measure());

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -25,7 +27,12 @@
 #include "instrument/workstation.h"
 #include "records/ini_file.h"
 #include "kit/dialogs/form_custom_plot_axis.h"
+#include "instrument/dialogs/form_cell_emendation.h"
+#include "kit/dialog_runner.h"
+#include "kit/run_progress.h"
+#include "shell/dialogs/form_darkcurrent.h"
 #include "shell/dialogs/form_dlamp_on_off.h"
+#include "shell/dialogs/form_lamp_changover_wl.h"
 #include "shell/dialogs/form_goto_lambda.h"
 #include "shell/dialogs/form_instrument_register.h"
 #include "shell/dialogs/form_settings.h"
@@ -270,9 +277,140 @@ TEST_F(EmulatorDialogTest, LampDialogSwitchesOnAgainstTheEmulator) {
     ASSERT_TRUE(WaitFor([&] { return ws_.current()->status() == isReady; }));
     d.onButton()->setChecked(true);
     d.okClicked();
-    ASSERT_TRUE(WaitFor([&] { return d.result() == QDialog::Accepted; })) << LastRecordedMessage().toStdString();
+    // The warm-up shows how far it has come until the second answer ends it.
+    RunProgress* warmUp = d.warmUpProgress();
+    std::vector<int> seen;
+    ASSERT_TRUE(WaitFor([&] {
+        if (seen.empty() || seen.back() != warmUp->percent()) seen.push_back(warmUp->percent());
+        return d.result() == QDialog::Accepted;
+    })) << LastRecordedMessage().toStdString();
     EXPECT_EQ(d.statusAnswers(), 2);
     EXPECT_EQ(LastRecordedMessage(), "Turn On D2 Lamp success!");
+    EXPECT_EQ(warmUp->percent(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_EQ(d.resultText(), "D2 Lamp On success!");
+    EXPECT_EQ(ws_.current()->Known.D2Lamp, lsOn);
+}
+
+TEST_F(EmulatorDialogTest, GotoLambdaOpensAtTheKnownWavelengthAndSaysWhatItDid) {
+    makeReady();
+    {
+        TFormGotoLambda d(&ws_, ws_.current());
+        EXPECT_EQ(d.currentText(), "Current wavelength: not known");
+        d.waveEdit()->setValue(632.8);
+        d.okClicked();
+        // The instrument is at work: the dialog says so and takes no second OK.
+        EXPECT_EQ(d.runningText(), "Going to 632.8 nm, please wait.......");
+        EXPECT_FALSE(d.okButton()->isEnabled());
+        ASSERT_TRUE(WaitFor([&] { return d.result() == QDialog::Accepted; })) << LastRecordedMessage().toStdString();
+        EXPECT_EQ(d.resultText(), "Wavelength set to 632.8 nm.");
+    }
+    TFormGotoLambda again(&ws_, ws_.current());
+    EXPECT_DOUBLE_EQ(again.waveEdit()->value(), 632.8);
+    EXPECT_EQ(again.currentText(), "Current wavelength: 632.8 nm");
+}
+
+TEST_F(EmulatorDialogTest, ChangeoverOpensAtTheSettingTheProgramKnowsAndRemembersIt) {
+    makeReady();
+    {
+        TFormLampChangoverWL d(&ws_, ws_.current());
+        EXPECT_EQ(d.currentText(), "Current setting: not known");
+        d.waveEdit()->setValue(360);
+        d.okClicked();
+        EXPECT_EQ(d.runningText(), "Setting the lamp change-over to 360.0 nm, please wait.......");
+        ASSERT_TRUE(WaitFor([&] { return d.result() == QDialog::Accepted; })) << LastRecordedMessage().toStdString();
+        EXPECT_EQ(d.resultText(), "Lamp change-over set to 360.0 nm.");
+    }
+    EXPECT_EQ(sim::Emulator::process().state().changeoverTenths, 3600);
+    TFormLampChangoverWL again(&ws_, ws_.current());
+    EXPECT_DOUBLE_EQ(again.waveEdit()->value(), 360.0);
+    EXPECT_EQ(again.currentText(), "Current setting: 360.0 nm");
+
+    // The instrument keeps the setting; so does the next start of the program.
+    Workstation next;
+    ASSERT_TRUE(next.load(tmp_.filePath("home")));
+    ASSERT_TRUE(next.current());
+    EXPECT_EQ(next.current()->Known.Changeover, 3600);
+}
+
+TEST_F(EmulatorDialogTest, DarkCurrentMeasuresOnItsOwnButtonAndOkCloses) {
+    makeReady();
+    SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });  // the black block is in
+    TFormDarkcurrent d(&ws_, ws_.current());
+    d.show();
+    EXPECT_FALSE(d.measureButton()->isEnabled());  // "OFF" measures nothing
+    d.onButton()->setChecked(true);
+    d.waveEdit()->setValue(500);
+    d.measureClicked();
+    ASSERT_TRUE(WaitFor([&] { return !d.measuring() && d.run() == nullptr; })) << LastRecordedMessage().toStdString();
+    const QStringList lines = d.memo()->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 9);  // the wavelength and the eight gains
+    EXPECT_EQ(lines[0], "Wavelength: 500.0");
+    EXPECT_TRUE(d.isVisible());  // measuring leaves the readings to be read
+    EXPECT_EQ(Tables().DarkTable.size(), 8u);
+
+    // OK closes, keeping the readings of this wavelength.
+    d.okClicked();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(Tables().DarkTable.size(), 8u);
+    EXPECT_EQ(d.memo()->toPlainText().split('\n').size(), 9);
+
+    // OK with "OFF" empties the table and closes.
+    TFormDarkcurrent off(&ws_, ws_.current());
+    off.okClicked();
+    EXPECT_EQ(off.result(), QDialog::Accepted);
+    EXPECT_TRUE(Tables().DarkTable.empty());
+
+    // OK with "ON" and no readings measures first and closes at the end.
+    TFormDarkcurrent first(&ws_, ws_.current());
+    first.show();
+    first.onButton()->setChecked(true);
+    first.okClicked();
+    EXPECT_NE(first.result(), QDialog::Accepted);
+    ASSERT_TRUE(WaitFor([&] { return first.result() == QDialog::Accepted; })) << LastRecordedMessage().toStdString();
+    EXPECT_EQ(Tables().DarkTable.size(), 8u);
+
+    // The language-file interface keeps its own text for the line.
+    SetLanguageType(0);
+    TFormDarkcurrent translated(&ws_, ws_.current());
+    translated.show();
+    translated.onButton()->setChecked(true);
+    translated.measureClicked();
+    ASSERT_TRUE(WaitFor([&] { return translated.run() == nullptr; })) << LastRecordedMessage().toStdString();
+    EXPECT_EQ(translated.memo()->toPlainText().split('\n').value(0), QStringLiteral("波长：500.0"));
+    SetDialogRunner({});
+}
+
+// The cell correction shows its progress in the dialog, up to 100 % at
+// the end of the run.
+TEST_F(EmulatorDialogTest, CellCorrectionProgressReachesOneHundredPercent) {
+    ws_.setPortName("sim:timing=wire");
+    makeReady();
+    SetDialogRunner([](QDialog&) { return int(QDialog::Accepted); });  // each cell is moved by hand
+    TFormCellEmendation d(&ws_, nullptr, ws_.current());
+    d.show();
+    d.onButton()->setChecked(true);
+    d.clearClicked();
+    for (double nm : {450.0, 550.0, 650.0}) {
+        d.waveEdit()->setValue(nm);
+        d.addClicked();
+    }
+    d.cellCountEdit()->setValue(3);
+    d.okClicked();
+    RunProgress* progress = d.progress();
+    std::vector<int> seen;
+    ASSERT_TRUE(WaitFor([&] {
+        if (seen.empty() || seen.back() != progress->percent()) seen.push_back(progress->percent());
+        if (progress->percent() > 0 && progress->percent() < 100) {
+            EXPECT_TRUE(progress->text().contains("left"));
+        }
+        return d.result() == QDialog::Accepted;
+    })) << LastRecordedMessage().toStdString();
+    SetDialogRunner({});
+    EXPECT_EQ(progress->percent(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.size(), 5u);  // seen on the way, not only at the end
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "kit/language_file.h"
 #include "kit/prompt_handler.h"
 #include "kit/message_box.h"
+#include "kit/run_progress.h"
 
 namespace absorbix {
 
@@ -107,6 +108,8 @@ TFormCellEmendation::TFormCellEmendation(Workstation* ws, TSysSettings* settings
     pl->addLayout(side);
     layout->addWidget(onPanel_, 1);
 
+    progress_ = new RunProgress(this);
+    layout->addWidget(progress_);
     const DialogButtonRow buttons = AddOkCancelRow(this, layout);
     ok_ = buttons.ok;
 
@@ -230,12 +233,17 @@ void TFormCellEmendation::okClicked() {
     param_.RefPos = TCellEmnParam::RefPosFor(typeId, holder);
     if (!InstrumentReadyToRun(this, instrument_, exam_ != nullptr)) return;
     exam_->Param = param_;
+    progress_->begin();
     const bool ok = started_ ? exam_->Restart() : exam_->Start();
     started_ = true;
-    if (!ok) prompts_->startFailed(*exam_);
+    if (!ok) {
+        progress_->cancel();
+        prompts_->startFailed(*exam_);
+    }
 }
 
 void TFormCellEmendation::handleMessage(const ExamMessage& m) {
+    if (exam_) progress_->track(m, *exam_);
     if (exam_ && prompts_->handle(m, *exam_)) return;
     switch (m.id) {
     case WM_EXAM_DONE: {

@@ -24,6 +24,7 @@ class QWidget;
 namespace absorbix {
 
 class PromptHandler;
+class RunProgress;
 
 class Workstation;
 class TSysSettings;
@@ -56,6 +57,8 @@ public:
     QTableWidget* waveGrid() const { return grid_; }
     QPushButton* okButton() const { return ok_; }
     TExam* run() const { return run_.exam(); }
+    // Percent done and time left of the correction run.
+    RunProgress* progress() const { return progress_; }
 
 protected:
     void retranslate() override;
@@ -81,6 +84,7 @@ private:
     QDoubleSpinBox* wave_ = nullptr;
     QSpinBox* cellCount_ = nullptr;
     QPushButton* ok_ = nullptr;
+    RunProgress* progress_ = nullptr;
 };
 
 }  // namespace absorbix

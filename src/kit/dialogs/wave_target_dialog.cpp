@@ -48,6 +48,14 @@ TWaveTargetDialog::TWaveTargetDialog(const QString& name, const QString& caption
     row->addWidget(label_);
     row->addWidget(wave_, 1);
     layout->addLayout(row);
+    current_ = new QLabel(this);
+    current_->setObjectName(QStringLiteral("lblCurrent"));
+    current_->setVisible(false);
+    layout->addWidget(current_);
+    running_ = new QLabel(this);
+    running_->setObjectName(QStringLiteral("lblRunning"));
+    running_->setVisible(false);
+    layout->addWidget(running_);
     const DialogButtonRow buttons = AddOkCancelRow(this, layout);
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
@@ -61,23 +69,54 @@ std::shared_ptr<SerialPort> TWaveTargetDialog::makePort(Workstation* ws) {
     return ws ? ws->createPort() : nullptr;
 }
 
+void TWaveTargetDialog::showKnown(int tenths, const QString& caption) {
+    if (tenths > 0) wave_->setValue(tenths / 10.0);
+    const QString value = tenths > 0 ? QString::number(tenths / 10.0, 'f', 1) + QStringLiteral(" nm")
+                                     : UiText2(QStringLiteral("not known"), QStringLiteral("未知"));
+    current_->setText(caption + value);
+    current_->setVisible(true);
+}
+
+QString TWaveTargetDialog::currentText() const { return current_->text(); }
+QString TWaveTargetDialog::runningText() const { return running_->isHidden() ? QString() : running_->text(); }
+
+void TWaveTargetDialog::setRunning(bool running) {
+    running_->setText(running ? workingText(target_) : QString());
+    running_->setVisible(running);
+    ok_->setEnabled(!running);
+    wave_->setEnabled(!running);
+    if (running) adjustSize();  // the line is wider than the dialog was
+}
+
 void TWaveTargetDialog::okClicked() {
     if (!InstrumentReadyToRun(this, instrument_, static_cast<bool>(run_))) return;
-    setTarget(TenthsOfNm(wave_->value()));
+    target_ = TenthsOfNm(wave_->value());
+    setTarget(target_);
     const bool ok = started_ ? run_.exam()->Restart() : run_.exam()->Start();
     started_ = true;
-    if (!ok) ErrorBox(this, run_.exam()->errorText());
+    if (!ok) {
+        ErrorBox(this, run_.exam()->errorText());
+        return;
+    }
+    setRunning(true);
 }
 
 void TWaveTargetDialog::onExamMessage(const ExamMessage& m) {
     if (m.id == WM_EXAM_DONE) {
+        setRunning(false);
+        resultText_ = doneText(target_);
+        onDone(target_);
         accept();
     } else if (m.id == WM_EXAM_LINK_LOST) {
+        setRunning(false);
         ErrorBox(this, QString::fromStdString(m.text));
     }
 }
 
 void TWaveTargetDialog::done(int r) {
+    // Closing while the instrument works stops the run, so the instrument
+    // is not left busy.
+    if (run_ && run_->ExamState == esRunning) run_->Stop();
     run_.release();
     LanguageDialog::done(r);
 }

@@ -4,6 +4,11 @@
 // dialog creates its run on opening and releases it when it closes; OK
 // starts the run when the instrument is ready, and the run's end (0x501)
 // closes the dialog with OK.
+//
+// The dialog opens at the setting the program knows (the subclass says
+// which), names it under the edit, shows that the instrument is working
+// while the run goes, and leaves a sentence saying what was done
+// (resultText) for the window that opened it. Cancel during the run stops it.
 
 #include <memory>
 
@@ -32,6 +37,13 @@ public:
     TExam* run() const { return run_.exam(); }
     // The OK command (also bound to the button).
     void okClicked();
+    // What the run did, once it has ended ("Wavelength set to 546.0 nm");
+    // empty before.
+    QString resultText() const { return resultText_; }
+    // The line under the edit: the setting known when the dialog opened.
+    QString currentText() const;
+    // The line shown while the run goes; empty when none runs.
+    QString runningText() const;
 
 protected:
     TWaveTargetDialog(const QString& name, const QString& caption, Workstation* ws,
@@ -43,6 +55,15 @@ protected:
         return run_.create<Exam>(this, makePort(ws), instrument_, this, &TWaveTargetDialog::onExamMessage);
     }
     virtual void setTarget(int tenths) = 0;
+    // Texts of the run: while it goes, and when it has ended.
+    virtual QString workingText(int tenths) const = 0;
+    virtual QString doneText(int tenths) const = 0;
+    // The run has ended well at `tenths`.
+    virtual void onDone(int tenths) { (void)tenths; }
+    // Opens the edit at the known setting (tenths; 0 = not known) and names
+    // it under the edit with `caption` ("Current wavelength: ").
+    void showKnown(int tenths, const QString& caption);
+    const std::shared_ptr<TInstrumentRec>& instrument() const { return instrument_; }
     void done(int r) override;
 
 private:
@@ -51,7 +72,13 @@ private:
 
     std::shared_ptr<TInstrumentRec> instrument_;
     RunOwner run_;
+    void setRunning(bool running);
+
     bool started_ = false;
+    int target_ = 0;
+    QString resultText_;
+    QLabel* current_ = nullptr;
+    QLabel* running_ = nullptr;
     QLabel* label_ = nullptr;
     QDoubleSpinBox* wave_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -70,10 +70,17 @@ TFormDarkcurrent::TFormDarkcurrent(Workstation* ws, std::shared_ptr<TInstrumentR
 
     auto* clear = new QPushButton(QStringLiteral("Clear"), this);  // made first: first in the tab order
     clear->setObjectName(QStringLiteral("btnClear"));
+    measure_ = new QPushButton(QStringLiteral("Measure"), this);
+    measure_->setObjectName(QStringLiteral("btnMeasure"));
     const DialogButtonRow buttons =
         AddOkCancelRow(this, layout, QStringLiteral("OK"), QStringLiteral("btnOK"), /*okIsDefault=*/false);
     buttons.row->insertWidget(0, clear);
+    buttons.row->insertWidget(1, measure_);
     connect(clear, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
+    connect(measure_, &QPushButton::clicked, this, &TFormDarkcurrent::measureClicked);
+    // Only "ON" measures.
+    measure_->setEnabled(false);
+    connect(on_, &QRadioButton::toggled, measure_, &QPushButton::setEnabled);
     connect(buttons.ok, &QPushButton::clicked, this, &TFormDarkcurrent::okClicked);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(360, 340);
@@ -81,24 +88,61 @@ TFormDarkcurrent::TFormDarkcurrent(Workstation* ws, std::shared_ptr<TInstrumentR
 
 TFormDarkcurrent::~TFormDarkcurrent() { run_.release(); }
 
+bool TFormDarkcurrent::measuring() const { return run_ && run_.exam()->ExamState == esRunning; }
+
 void TFormDarkcurrent::okClicked() {
+    if (measuring()) {
+        ErrorBox(this, MessageText(kMsgRunning));
+        return;
+    }
+    if (!on_->isChecked()) {
+        auto lock = Tables().lock();
+        Tables().DarkTable.clear();
+    } else if (measuredWave_ != TenthsOfNm(wave_->value())) {
+        // "ON" without readings at this wavelength: measure first; the
+        // run's end closes the dialog.
+        closeWhenDone_ = measure();
+        return;
+    }
+    accept();
+}
+
+void TFormDarkcurrent::measureClicked() { measure(); }
+
+bool TFormDarkcurrent::measure() {
+    if (!on_->isChecked()) return false;
+    if (measuring()) {
+        ErrorBox(this, MessageText(kMsgRunning));
+        return false;
+    }
+    if (!InstrumentReadyToRun(this, instrument_)) return false;
+    if (!ws_) return false;
     {
         auto lock = Tables().lock();
         Tables().DarkTable.clear();
     }
-    if (!on_->isChecked()) return;
-    if (run_ && run_.exam()->ExamState == esRunning) {
-        ErrorBox(this, MessageText(kMsgRunning));
-        return;
-    }
-    if (!InstrumentReadyToRun(this, instrument_)) return;
-    if (!ws_) return;
+    measuredWave_ = 0;
     const int tenths = TenthsOfNm(wave_->value());
-    memo_->appendPlainText(QStringLiteral("波长：") + QString::number(wave_->value(), 'f', 1));
+    memo_->appendPlainText(UiText2(QStringLiteral("Wavelength: "), QStringLiteral("波长：")) +
+                           QString::number(wave_->value(), 'f', 1));
     auto* exam = run_.create<TDarkcurrentExam>(this, ws_->createPort(), instrument_, this,
                                                 &TFormDarkcurrent::handleMessage);
     exam->DarkWave = tenths;
-    if (!exam->Start()) prompts_->startFailed(*exam);
+    if (!exam->Start()) {
+        prompts_->startFailed(*exam);
+        run_.release();
+        return false;
+    }
+    return true;
+}
+
+void TFormDarkcurrent::done(int r) {
+    // Closing while the dark current is measured stops the run, so the
+    // instrument is not left busy.
+    if (measuring()) run_->Stop();
+    run_.release();
+    closeWhenDone_ = false;
+    LanguageDialog::done(r);
 }
 
 void TFormDarkcurrent::handleMessage(const ExamMessage& m) {
@@ -110,9 +154,12 @@ void TFormDarkcurrent::handleMessage(const ExamMessage& m) {
         if (run_) prompts_->handle(m, *run_.exam());
         break;
     case WM_EXAM_DONE:
+        if (run_) measuredWave_ = run_.as<TDarkcurrentExam>()->DarkWave;
         run_.release();
+        if (closeWhenDone_) accept();
         break;
     case WM_EXAM_LINK_LOST:
+        closeWhenDone_ = false;
         prompts_->linkLost(m);
         run_.release();
         break;

@@ -1,6 +1,9 @@
 #pragma once
 // Dark current correction (not modal): mode "OFF"/"ON", a wavelength and a
 // memo that lists the dark readings of the eight gains as they arrive.
+// "Measure" measures them (with "ON"); "OK" closes: with "OFF" it empties
+// the dark table, with "ON" it keeps the readings taken at the wavelength
+// shown, and measures first (closing at the end) when there are none.
 
 #include <memory>
 
@@ -12,6 +15,7 @@
 class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace absorbix {
@@ -28,16 +32,28 @@ public:
     ~TFormDarkcurrent() override;
 
     void okClicked();
+    void measureClicked();
     void handleMessage(const ExamMessage& m);
+    bool measuring() const;
 
     QRadioButton* onButton() const { return on_; }
     QRadioButton* offButton() const { return off_; }
     QDoubleSpinBox* waveEdit() const { return wave_; }
     QPlainTextEdit* memo() const { return memo_; }
+    QPushButton* measureButton() const { return measure_; }
     TExam* run() const { return run_.exam(); }
 
+protected:
+    void done(int r) override;
+
 private:
+    // Starts a measurement at the wavelength shown; false when none started.
+    bool measure();
+
     Workstation* ws_ = nullptr;
+    int measuredWave_ = 0;  // tenths of nm of the last complete measurement; 0 none
+    bool closeWhenDone_ = false;
+    QPushButton* measure_ = nullptr;
     std::shared_ptr<TInstrumentRec> instrument_;
     RunOwner run_;
     PromptHandler* prompts_ = nullptr;

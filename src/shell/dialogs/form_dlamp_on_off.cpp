@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "instrument/dlamp_onoff_exam.h"
 #include "instrument/instrument_tables.h"
@@ -15,6 +16,7 @@
 #include "kit/dialogs/instrument_ready.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
+#include "kit/run_progress.h"
 
 namespace absorbix {
 
@@ -37,6 +39,8 @@ TFormDLampOnOff::TFormDLampOnOff(Workstation* ws, std::shared_ptr<TInstrumentRec
     status_->setObjectName(QStringLiteral("lblStatus"));
     status_->setMinimumHeight(24);
     layout->addWidget(status_);
+    warmUp_ = new RunProgress(this);
+    layout->addWidget(warmUp_);
     const DialogButtonRow buttons = AddOkCancelRow(this, layout);
     connect(buttons.ok, &QPushButton::clicked, this, &TFormDLampOnOff::okClicked);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -45,13 +49,28 @@ TFormDLampOnOff::TFormDLampOnOff(Workstation* ws, std::shared_ptr<TInstrumentRec
     recheck_ = new QTimer(this);
     recheck_->setSingleShot(true);
     recheck_->setInterval(20000);
-    connect(recheck_, &QTimer::timeout, this, &TFormDLampOnOff::queryStatus);
+    connect(recheck_, &QTimer::timeout, this, [this] {
+        warmUpTick_->stop();
+        queryStatus();
+    });
+    warmUpTick_ = new QTimer(this);
+    warmUpTick_->setInterval(recheck_->interval() / kWarmUpSteps);
+    connect(warmUpTick_, &QTimer::timeout, this, &TFormDLampOnOff::warmUpTick);
 
     if (ws)
         exam_ = run_.create<TDLampOnOffExam>(this, ws->createPort(), instrument_, this, &TFormDLampOnOff::handleMessage);
 }
 
-void TFormDLampOnOff::setRecheckInterval(int ms) { recheck_->setInterval(ms); }
+void TFormDLampOnOff::setRecheckInterval(int ms) {
+    recheck_->setInterval(ms);
+    warmUpTick_->setInterval(std::max(1, ms / kWarmUpSteps));
+}
+
+void TFormDLampOnOff::warmUpTick() {
+    if (warmUpTicks_ >= kWarmUpSteps - 1) return;  // the status answer ends it
+    ++warmUpTicks_;
+    warmUp_->stepDone(kWarmUpSteps - warmUpTicks_);
+}
 bool TFormDLampOnOff::recheckPending() const { return recheck_->isActive(); }
 QString TFormDLampOnOff::statusText() const { return status_->text(); }
 
@@ -110,6 +129,7 @@ void TFormDLampOnOff::handleMessage(const ExamMessage& m) {
         if (s == 0) {
             off_->setChecked(true);
             if (answers_ >= 2) {
+                warmUp_->cancel();
                 setStatus(QStringLiteral("D2 Lamp On failure!"), QStringLiteral("开氘灯失败!"));
                 InformationBox(this, UiText2(QStringLiteral("Turn On D2 Lamp failure!"), QStringLiteral("开氘灯失败!")));
                 accept();
@@ -117,6 +137,7 @@ void TFormDLampOnOff::handleMessage(const ExamMessage& m) {
         } else if (s == 1) {
             on_->setChecked(true);
             if (answers_ >= 2) {
+                warmUp_->finish();
                 setStatus(QStringLiteral("D2 Lamp On success!"), QStringLiteral("开氘灯成功!"));
                 InformationBox(this, UiText(QStringLiteral("M01"), QStringLiteral("Turn On D2 Lamp success!")));
                 accept();
@@ -124,6 +145,7 @@ void TFormDLampOnOff::handleMessage(const ExamMessage& m) {
         } else if (s == 2) {
             on_->setChecked(true);
             status_->setText(QStringLiteral("OK!"));
+            if (answers_ >= 2) warmUp_->finish();
         }
         break;
     }
@@ -135,6 +157,9 @@ void TFormDLampOnOff::handleMessage(const ExamMessage& m) {
     case WM_D2_ON:
         // The lamp needs time to come on; ask again later without blocking.
         recheck_->start();
+        warmUpTicks_ = 0;
+        warmUp_->begin();
+        warmUpTick_->start();
         break;
     case WM_EXAM_LINK_LOST:
         ErrorBox(this, QString::fromStdString(m.text));
@@ -146,6 +171,8 @@ void TFormDLampOnOff::handleMessage(const ExamMessage& m) {
 
 void TFormDLampOnOff::done(int r) {
     recheck_->stop();
+    warmUpTick_->stop();
+    if (run_ && run_->ExamState == esRunning) run_->Stop();  // not left busy
     run_.release();
     LanguageDialog::done(r);
 }

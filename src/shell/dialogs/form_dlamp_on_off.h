@@ -3,7 +3,9 @@
 // showing, the dialog asks the lamp status; OK switches the lamp. After a
 // switch-on the instrument needs time: 20 seconds later the dialog asks the
 // status again, and that second answer tells whether the lamp came on and
-// closes the dialog. The wait runs on a timer; the window stays live.
+// closes the dialog. The wait runs on a timer; the window stays live, and
+// a progress bar shows how much of the warm-up has passed and how long it
+// still takes.
 
 #include <QString>
 #include <memory>
@@ -23,6 +25,7 @@ namespace absorbix {
 
 class Workstation;
 class TDLampOnOffExam;
+class RunProgress;
 
 class TFormDLampOnOff : public LanguageDialog {
     Q_OBJECT
@@ -44,6 +47,10 @@ public:
     QRadioButton* onButton() const { return on_; }
     QRadioButton* offButton() const { return off_; }
     QString statusText() const;
+    // What the dialog did, for the window that opened it: the status line
+    // it closed with.
+    QString resultText() const { return statusText(); }
+    RunProgress* warmUpProgress() const { return warmUp_; }
     int statusAnswers() const { return answers_; }
     TExam* run() const { return run_.exam(); }
 
@@ -53,6 +60,7 @@ protected:
 
 private:
     bool startRun();
+    void warmUpTick();
     void setStatus(const QString& english, const QString& translated);
 
     std::shared_ptr<TInstrumentRec> instrument_;
@@ -66,6 +74,11 @@ private:
     QRadioButton* off_ = nullptr;
     QLabel* status_ = nullptr;
     QTimer* recheck_ = nullptr;
+    // The warm-up is shown in steps of a twentieth of the wait.
+    static constexpr int kWarmUpSteps = 20;
+    QTimer* warmUpTick_ = nullptr;
+    int warmUpTicks_ = 0;
+    RunProgress* warmUp_ = nullptr;
 };
 
 }  // namespace absorbix

@@ -1,5 +1,6 @@
 #pragma once
-// Go to a wavelength: one ctSetWaveLength run.
+// Go to a wavelength: one ctSetWaveLength run. Opens at the wavelength the
+// drive is known to stand at.
 
 #include "kit/dialogs/wave_target_dialog.h"
 
@@ -14,6 +15,8 @@ public:
 
 protected:
     void setTarget(int tenths) override;
+    QString workingText(int tenths) const override;
+    QString doneText(int tenths) const override;
 
 private:
     TGotoLambdaExam* exam_ = nullptr;

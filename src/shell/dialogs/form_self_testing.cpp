@@ -3,8 +3,6 @@
 namespace absorbix {
 
 TFormSelfTesting::TFormSelfTesting(QWidget* parent)
-    : TPromptDialog(QStringLiteral("FormSelfTesting"), QStringLiteral("Initializing... please wait"), false, parent) {
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-}
+    : TPromptDialog(QStringLiteral("FormSelfTesting"), QStringLiteral("Initializing... please wait"), false, parent) {}
 
 }  // namespace absorbix

@@ -9,7 +9,7 @@
 namespace absorbix {
 
 TFormShowSelfTest::TFormShowSelfTest(QWidget* parent)
-    : LanguageDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    : LanguageDialog(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("FormShowSelfTest"));
     setWindowTitle(QStringLiteral("Initialization"));
     auto* layout = new QVBoxLayout(this);

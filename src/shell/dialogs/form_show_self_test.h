@@ -1,7 +1,8 @@
 #pragma once
 // Result of the initialization: up to eight item/result label pairs, hidden
 // until the main window names an item; each result reads "OK" or, in red,
-// "ERR". Stays on top; "OK" closes it.
+// "ERR". It stays above the main window, as its dialog, but never above a
+// box that waits for the user; "OK" closes it.
 
 #include <QString>
 #include <array>

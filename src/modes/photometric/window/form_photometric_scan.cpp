@@ -383,13 +383,16 @@ void TFormPhotometricScan::ZeroCommand() {
     zeroCells_ = cells;
     auto* zero = zero_.create<TAutoZeroExam>(this, port_, Context().instrument, this,
                                              &TFormPhotometricScan::handleZeroMessage);
+    progress()->begin();
     if (!zero->Start()) {
+        progress()->cancel();
         Prompts().startFailed(*zero);
         zero_.release();
     }
 }
 
 void TFormPhotometricScan::handleZeroMessage(const ExamMessage& m) {
+    if (zero_) trackProgress(m, *zero_.exam());
     if (zero_ && Prompts().handle(m, *zero_.exam())) {
         emit messageHandled(m.id);
         return;
@@ -398,6 +401,7 @@ void TFormPhotometricScan::handleZeroMessage(const ExamMessage& m) {
     case WM_ZEROING_DONE:
         Prompts().closeWaitBoxes();
         if (Capabilities().ZeroingDoneEndsRun) {
+            progress()->finish();  // the window ends this run: no 0x501 follows
             zero_->Stop();
             zero_.release();
             TPhotometricParam p = Exam().GetParam();
