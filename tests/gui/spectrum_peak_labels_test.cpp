@@ -214,7 +214,10 @@ TEST_P(SpectrumPeakLabelsTest, ReportPictureIsDrawnForThePageWithoutTheCursor) {
     window_->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Noise, SpectrumPeakLabelsTest, testing::Values("sim", "sim:seed=2", "sim:seed=3"));
+INSTANTIATE_TEST_SUITE_P(Noise, SpectrumPeakLabelsTest, testing::Values("sim", "sim:seed=2", "sim:seed=3"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return "Seed" + std::to_string(info.index + 1);
+                         });
 
 }  // namespace
 }  // namespace absorbix
