@@ -16,7 +16,7 @@ int RunPeaks(CliContext& ctx, const QStringList& argsIn) {
     QStringList args = argsIn;
     if (args.isEmpty()) return kExitUsage;
     const QString file = args.takeFirst();
-    double threshold = 0.01, widthNm = 3;
+    double threshold = kDefaultPickThreshold, widthNm = 3;
     int selection = KorvelBinding::kPeaks;
     bool dock = false;
     while (!args.isEmpty()) {

@@ -10,6 +10,11 @@
 // peak markers (black circles, no line). Points stream in with addPoint:
 // the data is appended and one replot is queued for the next event loop
 // turn, so a fast scan costs one repaint per turn, not per point.
+//
+// Texts tied to points (peak marks, TPlotLabel) are laid out at every
+// replot: inside the plot area and never over one another
+// (plot_label_layout.h). The cursor readout stays inside the plot area too
+// and writes its values with the digits of the page's table.
 
 #include <QColor>
 #include <QImage>
@@ -17,6 +22,8 @@
 #include <qcustomplot.h>
 
 namespace absorbix {
+
+class TPlotLabel;
 
 class TMeasurementPlot : public QCustomPlot {
     Q_OBJECT
@@ -49,13 +56,27 @@ public:
     void setXQuantity(const XQuantity& quantity);
     const XQuantity& xQuantity() const { return xQuantity_; }
     QString xText(double x) const;
+    // Decimals of a y value in the cursor readout (the table's); below 0
+    // six significant digits.
+    void setYDecimals(int decimals) { yDecimals_ = decimals; }
+    int yDecimals() const { return yDecimals_; }
+    QString yText(double y) const;
+
+    // ---- texts tied to points ----
+    // A label at (x, y), above the point or below it; the plot owns it
+    // (removeItem deletes it).
+    TPlotLabel* addPointLabel(double x, double y, const QString& text, bool above);
+    // Widens the y range, never narrows it, so that the labels of the
+    // highest and lowest points fit between their points and the frame.
+    void makeRoomForLabels();
 
     // ---- axes ----
     void setXAxis(double minimum, double span, const QString& title);
     void setYAxis(double minimum, double span, const QString& title);
     void zoomIn();
     void zoomOut();
-    // Both axes to the data of the visible channels.
+    // Both axes to the data of the visible channels, with room for the
+    // labels of the highest and lowest points.
     void autosize();
     // "Select": dragging a rectangle zooms into it (instead of panning).
     void setSelectMode(bool on);
@@ -68,9 +89,20 @@ public:
     int cursorIndex() const { return cursorIndex_; }
     void setCursorIndex(int index);
     void moveCursor(int delta) { setCursorIndex(cursorIndex_ + delta); }
+    // The readout beside the cursor ("x, y") and the same for a status
+    // line ("<x title>: x   <y title>: y"); empty without a cursor.
+    QString cursorReadout() const;
+    QString cursorStatusText() const;
+    QCPItemText* cursorLabel() const { return cursorLabel_; }
 
-    // The plot as a picture of its current size.
+    // The plot as a picture of its current size, as the screen shows it.
     QImage image();
+    // The plot for a printed page: drawn `width` x height pixels of the
+    // page's layout (96 per inch; the height keeps the widget's proportions
+    // within limits) at kPrintScale times as many pixels, without the data
+    // cursor and without a selection rectangle.
+    static constexpr double kPrintScale = 3.125;  // 300 dpi
+    QImage printImage(int width);
     void copyToClipboard();
 
 signals:
@@ -85,6 +117,8 @@ protected:
 private:
     int nearestIndex(double x) const;
     void placeCursor();
+    // After each layout: the labels' and the readout's places.
+    void layOutTexts();
 
     QCPItemTracer* cursor_ = nullptr;
     QCPItemText* cursorLabel_ = nullptr;
@@ -92,6 +126,7 @@ private:
     bool draggingCursor_ = false;
     bool selectMode_ = false;
     XQuantity xQuantity_;
+    int yDecimals_ = -1;
 };
 
 }  // namespace absorbix

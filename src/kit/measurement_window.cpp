@@ -12,6 +12,7 @@
 #include "instrument/instrument_manager.h"
 #include "instrument/workstation.h"
 #include "kit/language_file.h"
+#include "kit/measurement_plot.h"
 #include "kit/message_box.h"
 #include "kit/ui_memory.h"
 #include "kit/prompt_handler.h"
@@ -50,6 +51,17 @@ QAction* TMeasurementWindow::Action(const QString& objectName) const { return fi
 
 QString TMeasurementWindow::StatusText() const { return status_->text(); }
 void TMeasurementWindow::showStatus(const QString& text) { status_->setText(text); }
+
+void TMeasurementWindow::followCursor(TMeasurementPlot* plot) {
+    connect(plot, &TMeasurementPlot::cursorMoved, this, [this, plot] {
+        const QString text = plot->cursorStatusText();
+        if (!text.isEmpty()) showStatus(text);
+    });
+}
+
+void TMeasurementWindow::SetReportPlot(TReport& report, TMeasurementPlot* plot) {
+    if (plot) report.setPicture(QStringLiteral("Picture1"), plot->printImage(report.pictureWidth()));
+}
 
 QString TMeasurementWindow::ProgramFolderPath() const {
     return ctx_.workstation ? ctx_.workstation->folder().file(QString()) : QString();

@@ -36,6 +36,7 @@ namespace absorbix {
 class PromptHandler;
 class RunProgress;
 class TExam;
+class TMeasurementPlot;
 class TReport;
 
 class TMeasurementWindow : public QWidget {
@@ -118,6 +119,12 @@ protected:
     // run's message handler).
     void trackProgress(const ExamMessage& m, const TExam& run);
     void showStatus(const QString& text);
+    // The status line follows the plot's data cursor: its x and y, with the
+    // digits of the cursor readout, whenever the cursor moves.
+    void followCursor(TMeasurementPlot* plot);
+    // The plot as the report's picture "Picture1": drawn for the report's
+    // page at print resolution, without cursor or selection.
+    static void SetReportPlot(TReport& report, TMeasurementPlot* plot);
     PromptHandler& Prompts() const { return *prompts_; }
 
     // ---- close rules ----

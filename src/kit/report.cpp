@@ -141,7 +141,7 @@ QString TReport::html() const {
             if (hidden_.contains(name)) return {};
             return QStringLiteral("<img src=\"%1\" width=\"%2\">")
                 .arg(PictureUrl(name).toString())
-                .arg(orientation_ == 1 ? 900 : 620);
+                .arg(pictureWidth());
         }
         return Escape(values_.value(name));
     });

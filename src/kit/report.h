@@ -60,6 +60,10 @@ public:
     // name given to it). Kept in memory: the document carries it as a
     // resource, nothing is written to disk.
     void setPicture(const QString& name, const QImage& image);
+    QImage picture(const QString& name) const { return pictures_.value(name); }
+    // The width a picture takes on the page, in the layout's pixels (96 per
+    // inch): the text width of a portrait or a landscape page.
+    int pictureWidth() const { return orientation_ == 1 ? 900 : 620; }
 
     // 0 portrait, 1 landscape.
     void setOrientation(int orientation) { orientation_ = orientation; }

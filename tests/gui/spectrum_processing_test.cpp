@@ -531,5 +531,20 @@ TEST_F(SpectrumProcessingTest, OverlayAddsChosenPagesAndColoursPersist) {
     EXPECT_EQ(overlay->channelCount(), 1);
 }
 
+// The cursor's readout and the window's status line show the point under
+// the cursor with the digits of the page's table.
+TEST_F(SpectrumProcessingTest, CursorReadoutAndStatusLineShowThePointAsTheTableDoes) {
+    TSpectrumPage* page = w_->Page(LoadHolmium());
+    page->FlushRows();
+    page->Plot->setCursorVisible(true);
+    for (int i : {0, 390, 800}) {  // 250, 445 (the tallest band) and 650 nm
+        page->Plot->setCursorIndex(i);
+        const QString x = page->Table->cellText(TSpectrumPage::kHeaderRows + i, 1);
+        const QString y = page->Table->cellText(TSpectrumPage::kHeaderRows + i, 2);
+        EXPECT_EQ(page->Plot->cursorReadout(), x + ", " + y);
+        EXPECT_EQ(w_->StatusText(), "Wavelength (nm): " + x + "   Abs: " + y);
+    }
+}
+
 }  // namespace
 }  // namespace absorbix

@@ -25,10 +25,15 @@ enum class TConversionResult {
     WrongMode,
 };
 
+// The threshold a peak picking starts with: above the noise and the
+// baseline of a clear sample, below the bands one measures (the weakest
+// bands of a holmium filter stand at about 0.1 Abs).
+constexpr double kDefaultPickThreshold = 0.05;
+
 // The window's peak picking settings. Width 0 means the dialog was never
 // accepted (it then starts with its own defaults).
 struct TPeakPickingSettings {
-    double PickThreshold = 0.01;
+    double PickThreshold = kDefaultPickThreshold;
     double PickWidth = 0;        // nm
     bool PickDock = true;
     uint16_t PickSelection = 0;  // 0 peaks, 1 valleys, 2 both

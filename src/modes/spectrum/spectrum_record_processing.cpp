@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "instrument/peak_noise_filter.h"
 #include "modes/spectrum/spectrum_arithmetic.h"
 #include "modes/spectrum/spectrum_exam_data.h"
 
@@ -234,7 +235,9 @@ bool CombineRecords(const TSpectrumRecord& a, int op, const TSpectrumRecord& b, 
 KorvelPicking PickCurve(const TSpectrumExamParam& param, const std::vector<double>& values, double threshold,
                         double widthNm, int selection) {
     const int width = KorvelBinding::WidthInPoints(widthNm, param.Stepping / 10.0);
-    return KorvelPick(values, threshold, width, selection);
+    KorvelPicking r = KorvelPick(values, threshold, width, selection);
+    if (r.loaded) DropNoiseTurningPoints(values, width, r);
+    return r;
 }
 
 int DockIndex(double location) {

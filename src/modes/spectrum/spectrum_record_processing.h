@@ -80,8 +80,10 @@ bool CombineRecords(const TSpectrumRecord& a, int op, const TSpectrumRecord& b, 
 // ---- peaks ----
 
 // The detector's answer for the record's values: the fit width in points
-// is Trunc(PickWidth / (Stepping / 10)). loaded is false when the library
-// or one of its entry points is missing.
+// is Trunc(PickWidth / (Stepping / 10)); of what it finds, only the peaks
+// and valleys that stand out from the curve's noise are kept
+// (peak_noise_filter.h). loaded is false when the library or one of its
+// entry points is missing.
 KorvelPicking PickCurve(const TSpectrumExamParam& param, const std::vector<double>& values, double threshold,
                         double widthNm, int selection);
 // The measured point a docked mark sits on: the fractional location plus

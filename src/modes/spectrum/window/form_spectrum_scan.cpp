@@ -120,6 +120,7 @@ void TFormSpectrumScan::buildUi() {
     connect(pageSet_, &PageSet::renameRequested, this, &TFormSpectrumScan::RenamePage);
     connect(pageSet_, &PageSet::closeRequested, this, &TFormSpectrumScan::ClosePage);
     buildPlotMenu();
+    followCursor(overlayPlot_);
 }
 
 QToolBar* TFormSpectrumScan::buildToolBar() {
@@ -208,6 +209,7 @@ TSpectrumPage* TFormSpectrumScan::OpenPage() {
     auto* page = new TSpectrumPage(plot, table, caption, this);
     page->SetAxesFrom(exam()->GetParam());
     plotMenu_->attach(plot);
+    followCursor(plot);
     QMenu* menu = table->contextMenu();
     menu->addSeparator();
     auto add = [&](const QString& text, auto fn) {

@@ -172,7 +172,7 @@ bool TFormSpectrumScan::BuildReport(TReport& report) {
     report.setValue(QStringLiteral("mmMeasureTime"),
                     page ? page->Record.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
     report.setValue(QStringLiteral("mmParam"), SpectrumParamMemo(p));
-    if (TMeasurementPlot* plot = page ? page->Plot : overlayPlot_) report.setPicture(QStringLiteral("Picture1"), plot->image());
+    SetReportPlot(report, page ? page->Plot : overlayPlot_);
     // Rows: the shown peak marks of the page.
     std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")),
                                     UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")),

@@ -6,6 +6,7 @@
 
 #include "kit/language_file.h"
 #include "kit/measurement_plot.h"
+#include "kit/plot_label.h"
 #include "kit/results_grid.h"
 #include "modes/spectrum/spectrum_record_processing.h"
 
@@ -52,6 +53,7 @@ void TSpectrumPage::AppendPoint(const TExamPoint& point) {
     const int i = Record.Size() - 1;
     const double x = Record.X(i);
     const double y = Record.Value(i);
+    Plot->setYDecimals(Record.Param.ResultDecimal);
     Plot->addPoint(kSpectrumChannel, x, y);
     queueRow(x, y, Record.Param.ResultDecimal);
 }
@@ -67,6 +69,7 @@ void TSpectrumPage::Redraw() {
     written_ = 0;
     Table->setRowCount(kHeaderRows);
     Plot->clearChannel(kSpectrumChannel);
+    Plot->setYDecimals(Record.Param.ResultDecimal);
     QVector<double> xs, ys;
     xs.reserve(Record.Size());
     ys.reserve(Record.Size());
@@ -88,17 +91,14 @@ void TSpectrumPage::DrawMarks() {
         // Labels sit where the table's rounded values say.
         const double ax = Rounded(m.X, 2);
         const double ay = Rounded(m.Y, Record.Param.ResultDecimal);
-        auto* text = new QCPItemText(Plot);
-        text->position->setType(QCPItemPosition::ptPlotCoords);
-        text->position->setCoords(ax, ay);
+        QCPItemText* text = Plot->addPointLabel(ax, ay, m.Peak ? WaveText(ax) : QString::number(ax, 'g', 15), m.Peak);
         text->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
         text->setColor(Qt::blue);
-        text->setPositionAlignment(Qt::AlignHCenter | (m.Peak ? Qt::AlignBottom : Qt::AlignTop));
-        text->setText(m.Peak ? WaveText(ax) : QString::number(ax, 'g', 15));
         text->setVisible(m.Shown);
         Annotations.push_back(text);
         if (m.Shown) Plot->addPoint(kMarkerChannel, m.X, m.Y, false);
     }
+    Plot->makeRoomForLabels();
     Plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
