@@ -281,6 +281,12 @@ QString ShortestNumberText(double value) {
     return QString::fromLatin1(buf, static_cast<qsizetype>(res.ptr - buf));
 }
 
+QString SingleText(float value) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, static_cast<qsizetype>(res.ptr - buf));
+}
+
 std::optional<std::vector<float>> ParseCoefficients(const QStringList& k) {
     std::vector<float> out;
     for (const QString& text : k) {

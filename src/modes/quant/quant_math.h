@@ -111,6 +111,8 @@ QString CoefficientText(float k);
 std::optional<double> ParseNumber(const QString& text);
 // The shortest text that reads back as `value`, "." as the decimal point.
 QString ShortestNumberText(double value);
+// The same for a single: 0.1f gives "0.1".
+QString SingleText(float value);
 // Every entry of a coefficient list as a single; nothing when one is not a
 // number.
 std::optional<std::vector<float>> ParseCoefficients(const QStringList& k);
