@@ -248,3 +248,26 @@ TEST_F(QuantRunTest, ThreeWavelengthsTakeASlopedBackgroundAway) {
     const double wings = 0.5 * (dye.absorbance(400, 0) + dye.absorbance(700, 0));
     EXPECT_NEAR(r.abs[1].value, band - wings, 2e-3);
 }
+
+TEST_F(QuantRunTest, AConcentrationBeyondTheScaledMessageRangeTravelsWhole) {
+    RecordingOwner owner;
+    ASSERT_TRUE(Emulator::process().setOptions("cell2=flat:0.5"));
+    TQuantExam exam(Port("model=10"), MakeInstrument(10, 6), &owner);
+    TQuantParam p = exam.GetParam();
+    p.Waves = {5500};
+    p.ReferCellNo = 1;
+    p.FirstCell = 2;
+    p.CalcWay = 1;
+    p.KList = {QStringLiteral("0"), QStringLiteral("0.00001")};  // typed: 1e-5 Abs per unit
+    exam.SetParam(p);
+    exam.SetMode(qkUnknown);
+    exam.SetRunOption(1);
+    ASSERT_TRUE(exam.Start());
+    const Posted r = RunToEnd(exam, owner);
+    ASSERT_EQ(r.conc.size(), 1u);
+    const double expected = Expected(0.5, 550) / static_cast<double>(0.00001f);
+    EXPECT_GT(expected, 21474.83647);
+    EXPECT_NEAR(r.conc[0].value, expected, expected * 1e-5);
+    EXPECT_EQ(r.conc[0].lParam, 2147483647);  // the scaled value is pinned; the double is whole
+    EXPECT_NEAR(*exam.Page().Conc(qkUnknown, 0), expected, expected * 1e-5);
+}
