@@ -10,6 +10,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/photometric_files.h"
+#include "cli/quant_files.h"
 #include "cli/spectrum_files.h"
 #include "modes/photometric/photometric_table.h"
 #include "records/exam_file.h"
@@ -30,6 +31,9 @@ float LEFloat(const QByteArray& b, qsizetype at) {
     std::memcpy(&f, &bits, 4);
     return f;
 }
+
+// Method files share the data files' container under their own extension.
+bool IsQuantMethod(const QString& name) { return QFileInfo(name).suffix().compare("qmtd", Qt::CaseInsensitive) == 0; }
 
 // The file kind by extension; 0 for an unknown one.
 int TypeCodeOf(const QString& name) {
@@ -108,7 +112,9 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
     s.ParamOffset = LE(b, 22, 4);
     s.ParamSize = LE(b, 26, 4);
     QJsonObject root{{"file", QFileInfo(name).absoluteFilePath()},
-                     {"kind", code ? ExamFileExtension(code) : QStringLiteral("unknown")},
+                     {"kind", code                 ? ExamFileExtension(code)
+                              : IsQuantMethod(name) ? QStringLiteral("qmtd")
+                                                    : QStringLiteral("unknown")},
                      {"header",
                       QJsonObject{{"magic", "BZDA"}, {"version", int(uint8_t(b[4])) * 10 + int(uint8_t(b[5]))}}},
                      {"sections", QJsonObject{{"TimeOffset", qint64(s.TimeOffset)},
@@ -126,7 +132,7 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
     }
     // Plain readings: 28-byte entries (the quantitative and acidity files
     // keep counted lists there).
-    if (code != eftQuant && code != eftAcidity && s.ReadingsSize > 0 &&
+    if (code != eftQuant && code != eftAcidity && !IsQuantMethod(name) && s.ReadingsSize > 0 &&
         uint64_t(s.ReadingsOffset) + s.ReadingsSize <= uint64_t(b.size())) {
         QJsonArray readings;
         for (uint32_t i = 0; i < s.ReadingsSize / TExamFile::kReadingSize; ++i) {
@@ -152,6 +158,14 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
         root["parameters"] = PhotometricParamJson(phot.Param);
         root["samples"] = PhotometricRowsJson(phot);
     }
+    if ((code == eftQuant || IsQuantMethod(name)) && s.ParamSize != 0) {
+        TQuantRecord quant;
+        if (!LoadQuantFile(name, ProgramFolderOrEmpty(ctx), IsQuantMethod(name), quant)) return kExitFailure;
+        root["parameters"] = QuantParamJson(quant.Param);
+        const QJsonObject solutions = QuantSolutionsJson(quant);
+        root["standards"] = solutions["standards"];
+        root["unknowns"] = solutions["unknowns"];
+    }
     std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
     return kExitOk;
 }
@@ -167,15 +181,27 @@ int RunExport(CliContext& ctx, const QStringList& args) {
     if (args.size() != 3 || (args[1] != "--csv" && args[1] != "--xls")) return kExitUsage;
     const QString name = args[0];
     const int code = TypeCodeOf(name);
-    if (code != eftSpectrum && code != eftPhotometric) {
-        PrintError(QStringLiteral("Only spectrum (.std) and photometric (.pmd) files can be exported so far."));
+    const bool quant = code == eftQuant || IsQuantMethod(name);
+    if (code != eftSpectrum && code != eftPhotometric && !quant) {
+        PrintError(QStringLiteral(
+            "Only spectrum (.std), photometric (.pmd) and quantitative (.qtd, .qmtd) files can be exported so far."));
         return kExitCannotRun;
     }
     const bool csv = args[1] == "--csv";
     QString out = args[2];
     if (!csv && !out.endsWith(".xls", Qt::CaseInsensitive)) out += ".xls";
     try {
-        if (code == eftPhotometric) {
+        if (quant) {
+            TQuantRecord record;
+            if (!LoadQuantFile(name, ProgramFolderOrEmpty(ctx), IsQuantMethod(name), record)) return kExitCannotRun;
+            if (csv) {
+                if (!WriteQuantCsv(out, record)) return kExitFailure;
+            } else {
+                TRowDatas rows;
+                for (const QStringList& row : QuantSheetRows(record)) rows.emplace_back(row.begin(), row.end());
+                ExportToExcel(rows, out);
+            }
+        } else if (code == eftPhotometric) {
             TPhotometricRecord record;
             if (!LoadPhotometricFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
             if (csv) {
@@ -203,8 +229,8 @@ int RunExport(CliContext& ctx, const QStringList& args) {
 const CliCommandRegistrar regInfo{
     {"info", "FILE", "Show a data file's header, sections, parameters and readings as JSON.", &RunInfo}};
 const CliCommandRegistrar regExport{
-    {"export", "FILE.std|FILE.pmd --csv OUT.csv | --xls OUT.xls",
-     "Export a spectrum or photometric table as CSV or a spreadsheet.",
+    {"export", "FILE.std|FILE.pmd|FILE.qtd|FILE.qmtd --csv OUT.csv | --xls OUT.xls",
+     "Export a spectrum, photometric or quantitative table as CSV or a spreadsheet.",
      &RunExport}};
 
 }  // namespace

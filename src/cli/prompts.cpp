@@ -61,6 +61,15 @@ bool PromptResponder::waitForEnter() {
     }
 }
 
+bool PromptResponder::ask(const QString& text) {
+    std::fprintf(stderr, yes_ ? "%s\n" : "%s  [Enter to continue]\n", text.toUtf8().constData());
+    std::fflush(stderr);
+    if (yes_ || waitForEnter()) return true;
+    if (!Interrupted())
+        PrintError(QStringLiteral("No answer on standard input; stopped (use --yes to continue without asking)."));
+    return false;
+}
+
 PromptAnswer PromptResponder::answer(TExam& exam, const ExamMessage& m) {
     const QString text = PromptText(m);
     if (text.isEmpty()) return PromptAnswer::NotAPrompt;

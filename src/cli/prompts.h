@@ -29,6 +29,10 @@ public:
     explicit PromptResponder(bool yes) : yes_(yes) {}
     // Answers m if it is a prompt of `exam`.
     PromptAnswer answer(TExam& exam, const ExamMessage& m);
+    // A request of the command itself between runs ("put the next standard
+    // in"): printed, then Enter awaited unless --yes. False when the
+    // command must stop (Ctrl-C, or stdin ended).
+    bool ask(const QString& text);
     bool yes() const { return yes_; }
 
 private:

@@ -29,6 +29,9 @@
 //                    background B at 500 nm rising S per 100 nm); numbers
 //                    with "." as the decimal point. A cell keeps the time
 //                    its sample was placed, across port opens and closes.
+//                    A dilution series (dye:0.25;dye:0.5;dye:1 for
+//                    standards, more dye cells for unknowns) gives with
+//                    noise=0 the dye's own straight standard curve.
 //   cellN=NAME       contents of position N (0 .. cellcount + 1)
 //   black=auto|in|out
 //                    black block: in (everything reads dark), out, or auto

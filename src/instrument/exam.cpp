@@ -201,6 +201,10 @@ void TExam::post(uint32_t id, int64_t wParam, int64_t lParam, double value, int3
     if (owner_) owner_->postExamMessage(ExamMessage{id, wParam, lParam, {}, value, index});
 }
 
+void TExam::post(const ExamMessage& m) const {
+    if (owner_) owner_->postExamMessage(m);
+}
+
 void TExam::ReplayPoints() {
     if (!Data) return;
     int count;

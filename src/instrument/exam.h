@@ -111,6 +111,8 @@ public:
     // A value-carrying post: lParam as the message has always carried it,
     // `value` the same value at full precision, `index` the point's index.
     void post(uint32_t id, int64_t wParam, int64_t lParam, double value, int32_t index = -1) const;
+    // A message as it stands (text included).
+    void post(const ExamMessage& m) const;
     uint8_t typeId() const { return Instrument ? static_cast<uint8_t>(Instrument->typeId()) : 0; }
     int profileTypeId() const { return Instrument ? Instrument->typeId() : 0; }
     TModelCapabilities capabilities() const { return Instrument ? Instrument->Capabilities() : CapabilitiesOf(0); }

@@ -16,6 +16,11 @@ const char* ExamMessageName(uint32_t id) {
     case WM_EXAM_CONTINUE: return "WM_EXAM_CONTINUE";
     case WM_EXAM_POINT: return "WM_EXAM_POINT";
     case WM_EXAM_FORMULA: return "WM_EXAM_FORMULA";
+    case WM_QUANT_CONC: return "WM_QUANT_CONC";
+    case WM_QUANT_CURVE: return "WM_QUANT_CURVE";
+    case WM_QUANT_ABS: return "WM_QUANT_ABS";
+    case WM_QUANT_WAVES: return "WM_QUANT_WAVES";
+    case WM_QUANT_METHOD: return "WM_QUANT_METHOD";
     case WM_ASK_REFERENCE: return "WM_ASK_REFERENCE";
     case WM_ASK_SAMPLE: return "WM_ASK_SAMPLE";
     case WM_ZEROING_START: return "WM_ZEROING_START";

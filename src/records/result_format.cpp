@@ -19,9 +19,16 @@ QString FormatResult(int decimals, double value) {
     return text;
 }
 
-QString UnitText(int index) {
-    static const char* const units[] = {"ng/l", "ng/ml", "ug/ul", "ug/ml", "mg/l", "ppb", "ppm", "mol/l"};
-    return index >= 0 && index < 8 ? QString::fromLatin1(units[index]) : QString();
+namespace {
+const char* const kUnits[] = {"ng/ul", "ng/ml", "ug/ul", "ug/ml", "mg/l", "ppb", "ppm", "mol/l"};
+}  // namespace
+
+QString UnitText(int index) { return index >= 0 && index < 8 ? QString::fromLatin1(kUnits[index]) : QString(); }
+
+QStringList UnitTexts() {
+    QStringList units;
+    for (const char* u : kUnits) units << QString::fromLatin1(u);
+    return units;
 }
 
 QString CurveCaption(int target, int power) {

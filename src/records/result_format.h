@@ -2,6 +2,7 @@
 // Number and text helpers shared by the mode windows' tables and reports.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace absorbix {
@@ -11,9 +12,13 @@ namespace absorbix {
 // empty string. A value that rounds to zero carries no minus sign.
 QString FormatResult(int decimals, double value);
 
-// Concentration unit by index: "ng/l", "ng/ml", "ug/ul", "ug/ml", "mg/l",
-// "ppb", "ppm", "mol/l"; empty for other indices.
+// Concentration unit by index: "ng/ul", "ng/ml", "ug/ul", "ug/ml", "mg/l",
+// "ppb", "ppm", "mol/l"; empty for other indices. The one unit table of the
+// parameter dialogs, the tables, the reports and the exports: a page shows
+// the unit its user chose.
 QString UnitText(int index);
+// All units in index order, as the dialogs list them.
+QStringList UnitTexts();
 
 // Caption of a standard curve: target 0 "C = ...Abs", target 1 "Abs = ...C",
 // e.g. "C = K2*Abs^2+ K1*Abs+ K0"; empty for another target.

@@ -24,8 +24,11 @@ TEST(ResultFormat, FormatResult) {
 }
 
 TEST(ResultFormat, UnitsCaptionsTitlesRounding) {
-    const char* units[] = {"ng/l", "ng/ml", "ug/ul", "ug/ml", "mg/l", "ppb", "ppm", "mol/l"};
+    // Index 0 is "ng/ul" everywhere, as the dialogs list it.
+    const char* units[] = {"ng/ul", "ng/ml", "ug/ul", "ug/ml", "mg/l", "ppb", "ppm", "mol/l"};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(UnitText(i), QString::fromLatin1(units[i]));
+    EXPECT_EQ(UnitTexts().size(), 8);
+    EXPECT_EQ(UnitTexts().front(), QStringLiteral("ng/ul"));
     EXPECT_TRUE(UnitText(8).isEmpty());
     EXPECT_TRUE(UnitText(-1).isEmpty());
 

@@ -94,7 +94,7 @@ void TFixedWaveExam::BuildQueue() {
     switch (scheme) {
     case TFixedWaveScheme::ZeroSet: {
         if (Setup.SampleCells.empty()) return;
-        Queue(ctSetSpeed, Setup.ScanSpeed);
+        if (Setup.SpeedWithCellChanger) Queue(ctSetSpeed, Setup.ScanSpeed);
         if (SamplePrompt == 1) Queue(ctPromptSample);
         for (int cell : Setup.SampleCells) {
             QueueCell(ctSetSampleCellPos, cell);
@@ -107,7 +107,7 @@ void TFixedWaveExam::BuildQueue() {
     case TFixedWaveScheme::ReferenceCopies: {
         const int m = static_cast<int>(Setup.SampleCells.size());
         if (m == 0) return;
-        Queue(ctSetSpeed, Setup.ScanSpeed);
+        if (Setup.SpeedWithCellChanger) Queue(ctSetSpeed, Setup.ScanSpeed);
         if (reference) {
             QueueCell(ctSetSampleCellPos, CellCount());
             Queue(ctGetSampleCellPos);
@@ -120,7 +120,7 @@ void TFixedWaveExam::BuildQueue() {
         for (int cell : Setup.SampleCells) {
             QueueCell(ctSetSampleCellPos, cell);
             Queue(ctGetSampleCellPos);
-            pass(ctDoubleExam);
+            pass(Setup.CopiedReferenceMeasure);
             Queue(ctFormulaCalc);
         }
         break;
@@ -275,6 +275,7 @@ void TFixedWaveExam::PointStored(int index) {
         auto l = Data->lock();
         if (TExamData::InRange(index, Data->Points)) Data->Points[static_cast<size_t>(index)].Time = cell;
     }
+    ReadingComplete(index);
     PostReading(index);
 }
 

@@ -62,6 +62,10 @@ struct TFixedWaveSetup {
     uint8_t ScanSpeed = 0;
     bool ReferScanRepeat = false;
     uint8_t ResultType = 0;  // 0 Abs, 1 T%
+    // The cell-changer schemes (ZeroSet, ReferenceCopies) set the speed
+    // first; ReferenceCopies measures its samples with ctDoubleExam.
+    bool SpeedWithCellChanger = true;
+    TCmdKind CopiedReferenceMeasure = ctDoubleExam;
 };
 
 // The zero set a ZeroSet run starts from.
@@ -124,6 +128,9 @@ protected:
     virtual void PrepareSetup() {}
     // Posts the reading at point `index` (no cell bookkeeping).
     void PostReading(int index);
+    // A sample reading completed point `index` (its cell set), before it is
+    // posted.
+    virtual void ReadingComplete(int index) {}
 
 private:
     void Queue(TCmdKind kind, uint8_t param1 = 0);
