@@ -1,6 +1,6 @@
 #pragma once
 // One kinetics page as data: its caption, parameter record, stored points,
-// acquisition time and found peaks.
+// acquisition time, found peaks and its accepted enzyme activity.
 // The plot, the table, the data file, the report and the export all read
 // the page from here. It is the spectrum page read with time for
 // wavelength: x is the point's time in seconds.
@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "modes/kinetics/kinetics_activity.h"
 #include "modes/kinetics/kinetics_param.h"
 #include "modes/spectrum/spectrum_record.h"
 #include "records/exam_point.h"
@@ -31,6 +32,9 @@ struct TKineticsRecord {
     // the data mode's own; empty otherwise.
     QString Quantity;
     std::vector<TPeakMark> Peaks;  // X in seconds
+    // The last activity accepted for this page (kinetics_activity.h); the
+    // data file has no place for it.
+    std::optional<TActivityResult> Activity;
 
     int Size() const { return static_cast<int>(Points.size()); }
     bool Empty() const { return Points.empty(); }
