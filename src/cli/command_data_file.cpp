@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "cli/cli_command.h"
+#include "cli/kinetics_files.h"
 #include "cli/photometric_files.h"
 #include "cli/quant_files.h"
 #include "cli/spectrum_files.h"
+#include "modes/kinetics/kinetics_record_table.h"
 #include "modes/photometric/photometric_table.h"
 #include "records/exam_file.h"
 #include "records/file_error.h"
@@ -53,6 +55,21 @@ QJsonObject SpectrumParamJson(const TSpectrumExamParam& p) {
                        {"ResultMin", double(p.ResultMin)},
                        {"ResultMax", p.ResultMax},
                        {"Stepping", p.Stepping},
+                       {"TestReferTimes", p.TestReferTimes},
+                       {"ReferCellNo", p.ReferCellNo},
+                       {"SampleCell", p.SampleCell}};
+}
+
+QJsonObject KineticsParamJson(const TKineticsExamParam& p) {
+    return QJsonObject{{"ResultType", p.ResultType},
+                       {"DataMode", DataModeName(p.ResultType)},
+                       {"ResultDecimal", p.ResultDecimal},
+                       {"ScanSpeed", p.ScanSpeed},
+                       {"WaveLength", p.WaveLength},
+                       {"TimeInternal", p.TimeInternal},
+                       {"TimeCount", p.TimeCount},
+                       {"ResultMin", double(p.ResultMin)},
+                       {"ResultMax", p.ResultMax},
                        {"TestReferTimes", p.TestReferTimes},
                        {"ReferCellNo", p.ReferCellNo},
                        {"SampleCell", p.SampleCell}};
@@ -152,6 +169,11 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
         if (!LoadSpectrumFile(name, ProgramFolderOrEmpty(ctx), spec)) return kExitFailure;
         root["parameters"] = SpectrumParamJson(spec.Param);
     }
+    if (code == eftKinetics && s.ParamSize != 0) {
+        TKineticsRecord kin;
+        if (!LoadKineticsFile(name, ProgramFolderOrEmpty(ctx), kin)) return kExitFailure;
+        root["parameters"] = KineticsParamJson(kin.Param);
+    }
     if (code == eftPhotometric && s.ParamSize != 0) {
         TPhotometricRecord phot;
         if (!LoadPhotometricFile(name, ProgramFolderOrEmpty(ctx), phot)) return kExitFailure;
@@ -182,9 +204,9 @@ int RunExport(CliContext& ctx, const QStringList& args) {
     const QString name = args[0];
     const int code = TypeCodeOf(name);
     const bool quant = code == eftQuant || IsQuantMethod(name);
-    if (code != eftSpectrum && code != eftPhotometric && !quant) {
-        PrintError(QStringLiteral(
-            "Only spectrum (.std), photometric (.pmd) and quantitative (.qtd, .qmtd) files can be exported so far."));
+    if (code != eftSpectrum && code != eftPhotometric && code != eftKinetics && !quant) {
+        PrintError(QStringLiteral("Only spectrum (.std), kinetics (.knd), photometric (.pmd) and quantitative (.qtd, "
+                                  ".qmtd) files can be exported so far."));
         return kExitCannotRun;
     }
     const bool csv = args[1] == "--csv";
@@ -200,6 +222,14 @@ int RunExport(CliContext& ctx, const QStringList& args) {
                 TRowDatas rows;
                 for (const QStringList& row : QuantSheetRows(record)) rows.emplace_back(row.begin(), row.end());
                 ExportToExcel(rows, out);
+            }
+        } else if (code == eftKinetics) {
+            TKineticsRecord record;
+            if (!LoadKineticsFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
+            if (csv) {
+                if (!WriteKineticsCsv(out, record)) return kExitFailure;
+            } else {
+                ExportToExcel(KineticsSheetRows(record, {}), out);
             }
         } else if (code == eftPhotometric) {
             TPhotometricRecord record;
@@ -229,8 +259,8 @@ int RunExport(CliContext& ctx, const QStringList& args) {
 const CliCommandRegistrar regInfo{
     {"info", "FILE", "Show a data file's header, sections, parameters and readings as JSON.", &RunInfo}};
 const CliCommandRegistrar regExport{
-    {"export", "FILE.std|FILE.pmd|FILE.qtd|FILE.qmtd --csv OUT.csv | --xls OUT.xls",
-     "Export a spectrum, photometric or quantitative table as CSV or a spreadsheet.",
+    {"export", "FILE.std|FILE.knd|FILE.pmd|FILE.qtd|FILE.qmtd --csv OUT.csv | --xls OUT.xls",
+     "Export a spectrum, kinetics, photometric or quantitative table as CSV or a spreadsheet.",
      &RunExport}};
 
 }  // namespace

@@ -26,7 +26,11 @@
 //                    Samples: blank, black, holmium, broadband, bands,
 //                    flat:A (absorbance A at every wavelength), dye:C or
 //                    dye:C:B:S (a dye band scaled by concentration C on a
-//                    background B at 500 nm rising S per 100 nm); numbers
+//                    background B at 500 nm rising S per 100 nm),
+//                    kinetic:A0:RATE (absorbance A0 changing by RATE per
+//                    second since the sample was placed) or
+//                    kinetic:A0:RATE:AEND (a first-order approach to AEND
+//                    starting with that slope); numbers
 //                    with "." as the decimal point. A cell keeps the time
 //                    its sample was placed, across port opens and closes.
 //                    A dilution series (dye:0.25;dye:0.5;dye:1 for

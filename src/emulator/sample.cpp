@@ -12,6 +12,7 @@
 #include "emulator/dye_sample.h"
 #include "emulator/flat_sample.h"
 #include "emulator/holmium_sample.h"
+#include "emulator/kinetic_sample.h"
 
 namespace absorbix::sim {
 namespace {
@@ -42,6 +43,11 @@ struct Registry {
         kinds["dye"] = [](const std::vector<double>& a) -> std::shared_ptr<const Sample> {
             if (a.size() == 1) return std::make_shared<DyeSample>(a[0]);
             if (a.size() == 3) return std::make_shared<DyeSample>(a[0], a[1], a[2]);
+            return nullptr;
+        };
+        kinds["kinetic"] = [](const std::vector<double>& a) -> std::shared_ptr<const Sample> {
+            if (a.size() == 2) return std::make_shared<KineticSample>(a[0], a[1]);
+            if (a.size() == 3) return KineticSample::Approaching(a[0], a[1], a[2]);
             return nullptr;
         };
     }

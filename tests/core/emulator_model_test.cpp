@@ -503,5 +503,44 @@ TEST(EmulatorOptionText, ParsesTheDocumentedFormAndRejectsNonsense) {
     }
 }
 
+// A reaction in its cell: the absorbance moves with the time since the
+// sample was placed, on the model's own clock.
+TEST_F(ModelTest, KineticReadingsFollowTheReactionSinceItWasPlaced) {
+    double now = 0;
+    EmulatorOptions o;
+    o.noise = 0;
+    ASSERT_TRUE(ApplyOptionText("cells=blank;kinetic:0.2:0.001;kinetic:1.5:-0.002;kinetic:0.2:0.01:0.7", o).ok);
+    model.setOptions(o);
+    model.setClock([&now] { return now; });  // the samples are placed at 0
+    auto absAt = [&](int cell, double t) {
+        now = t;
+        ask(SetCell(cell));
+        return measuredAbs(3400);
+    };
+    EXPECT_NEAR(absAt(2, 0), model.noiselessAbsorbance(0.2, 340), 1e-6);
+    EXPECT_NEAR(absAt(2, 100), model.noiselessAbsorbance(0.3, 340), 1e-6);
+    // NADH used up: falling.
+    EXPECT_NEAR(absAt(3, 250), model.noiselessAbsorbance(1.0, 340), 1e-6);
+    // First order towards 0.7 with the starting slope 0.01/s (k = 0.02/s).
+    EXPECT_NEAR(absAt(4, 50), model.noiselessAbsorbance(0.7 - 0.5 * std::exp(-1.0), 340), 1e-6);
+    EXPECT_NEAR(absAt(4, 2000), model.noiselessAbsorbance(0.7, 340), 1e-6);
+
+    // Placing a sample again starts its clock again.
+    now = 300;
+    o.cells[2] = "kinetic:0.25:0.001";
+    model.setOptions(o);
+    EXPECT_NEAR(absAt(2, 310), model.noiselessAbsorbance(0.26, 340), 1e-6);
+}
+
+TEST(ModelKinetics, TheSampleTextIsChecked) {
+    ASSERT_NE(MakeSample("kinetic:0.5:-0.001"), nullptr);
+    EXPECT_EQ(MakeSample("kinetic:0.5:-0.001")->name(), "kinetic:0.5:-0.001");
+    ASSERT_NE(MakeSample("kinetic:0.2:0.01:0.7"), nullptr);
+    EXPECT_EQ(MakeSample("kinetic:0.2:0.01:0.7")->name(), "kinetic:0.2:0.01:0.7");
+    // One number, a slope leading away from the end, or no slope at all.
+    for (const char* bad : {"kinetic:0.5", "kinetic:0.2:0.01:0.1", "kinetic:0.2:0:0.7", "kinetic:0.2:0.01:0.2"})
+        EXPECT_EQ(MakeSample(bad), nullptr) << bad;
+}
+
 }  // namespace
 }  // namespace absorbix::sim

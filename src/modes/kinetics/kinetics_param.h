@@ -2,12 +2,12 @@
 // Parameters of a kinetics (time scan) run, kept by the settings store, the
 // .knd file and the kinetics parameter dialog.
 
-#include <QDir>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 #include "instrument/model_capabilities.h"
+#include "records/exam_file.h"
 
 namespace absorbix {
 
@@ -16,8 +16,8 @@ struct TKineticsExamParam {
     uint16_t ResultDecimal = 3;
     uint8_t ScanSpeed = 0;           // 0 Fast, 1 Middle, 2 Slow
     int32_t WaveLength = 5000;       // tenths of a nanometre
-    uint16_t TimeInternal = 1;       // sampling interval, seconds
-    int32_t TimeCount = 600;         // measuring time, seconds
+    uint16_t TimeInternal = 1;       // sampling interval, seconds (1 to 60)
+    int32_t TimeCount = 600;         // measuring time, seconds (0 to 86400)
     float ResultMin = -0.01f;
     double ResultMax = 0.01;
     uint16_t TestReferTimes = 1;     // 1 reference once, 3 before every run
@@ -36,7 +36,8 @@ struct TKineticsExamParam {
     static TKineticsExamParam Defaults(int typeId, int cellCount, const QString& programFolder) {
         TKineticsExamParam p;
         p.ReferCellNo = static_cast<uint16_t>(CapabilitiesOf(typeId).ReferCellNo(cellCount, 1));
-        p.KinetFileName = QDir(programFolder).filePath(QStringLiteral("Data/kinet.knd"));
+        // The one name of the default data file, as loaded records get it.
+        p.KinetFileName = DefaultExamFilePath(programFolder, eftKinetics);
         return p;
     }
 };

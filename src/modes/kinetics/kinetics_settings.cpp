@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "modes/kinetics/kinetics_timing.h"
 #include "records/sys_settings.h"
 
 namespace absorbix {
@@ -38,12 +39,18 @@ const Fields<TKineticsExamParam>& SectionFields() {
 
 }  // namespace
 
+void TKineticsSettings::Finish(TKineticsExamParam& p) const { loadNote_ = LimitKineticsTiming(p).value_or(QString()); }
+
 bool RegisterKineticsSettings(TSysSettings& store) {
     return store.RegisterSection(std::make_unique<TKineticsSettings>(kSection, "HaveKineticsParam", SectionFields()));
 }
 
-TKineticsSettings& KineticsSettings(TSysSettings& store) { return RecordSectionOf<TKineticsExamParam>(store, kSection); }
+TKineticsSettings& KineticsSettings(TSysSettings& store) {
+    return static_cast<TKineticsSettings&>(RecordSectionOf<TKineticsExamParam>(store, kSection));
+}
 
-const TKineticsSettings& KineticsSettings(const TSysSettings& store) { return RecordSectionOf<TKineticsExamParam>(store, kSection); }
+const TKineticsSettings& KineticsSettings(const TSysSettings& store) {
+    return static_cast<const TKineticsSettings&>(RecordSectionOf<TKineticsExamParam>(store, kSection));
+}
 
 }  // namespace absorbix

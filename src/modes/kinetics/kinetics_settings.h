@@ -1,6 +1,8 @@
 #pragma once
 // [KineticsParam] of Settings.ini: the last kinetics parameters, with "HaveKineticsParam" in [Basic].
 
+#include <QString>
+
 #include "modes/kinetics/kinetics_param.h"
 #include "records/settings_section.h"
 
@@ -8,7 +10,22 @@ namespace absorbix {
 
 class TSysSettings;
 
-using TKineticsSettings = TRecordSection<TKineticsExamParam>;
+// The section brings the interval and the measuring time into the limits of
+// the parameter dialog when it reads them (kinetics_timing.h) and keeps the
+// sentence that says so for the window to show.
+class TKineticsSettings : public TRecordSection<TKineticsExamParam> {
+public:
+    using TRecordSection::TRecordSection;
+    // What the last read changed; empty when the stored record was within
+    // the limits.
+    const QString& LoadNote() const { return loadNote_; }
+
+protected:
+    void Finish(TKineticsExamParam& p) const override;
+
+private:
+    mutable QString loadNote_;
+};
 
 // Adds the section to a store; false when it is there already.
 bool RegisterKineticsSettings(TSysSettings& store);
