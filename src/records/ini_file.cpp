@@ -93,10 +93,16 @@ bool IniFile::load(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
-    const QByteArray parsed = CloseOpenSectionLines(bytes);
-    d->ini.LoadData(parsed.constData(), static_cast<size_t>(parsed.size()));
     d->encoding = DetectTextEncoding(bytes);
     d->crlf = UsesCrLf(bytes);
+    // A GB18030 file cut off mid-character (a power cut while it was being
+    // written) counts as GB18030; its last line would not once a save put a
+    // line end after the cut, and the next load would take the whole file
+    // for UTF-8 and lose every text in it. The cut is kept as the
+    // replacement character that reading it gives.
+    QByteArray parsed = d->encoding == TextEncoding::Gb18030 ? CloseCutGb18030Tail(bytes) : bytes;
+    parsed = CloseOpenSectionLines(parsed);
+    d->ini.LoadData(parsed.constData(), static_cast<size_t>(parsed.size()));
     return true;
 }
 

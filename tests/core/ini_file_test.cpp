@@ -47,3 +47,42 @@ TEST(IniFileTest, UnclosedSectionLineKeepsItsKeysAndSavesStably) {
         EXPECT_EQ(third.sections().size(), 2u);
     }
 }
+
+// A GB18030 file whose last character was cut off (the file ends in a lead
+// byte) is read as GB18030. A save writes a line end after the last line,
+// so the cut must not stay a bare lead byte: the next load would find the
+// file valid in neither encoding, take it for UTF-8 and turn every Chinese
+// text into replacement marks at the save after. The cut reads, and is
+// saved, as one replacement character; saving twice writes the same bytes.
+TEST(IniFileTest, Gb18030FileCutMidCharacterKeepsItsTextsThroughTwoSaves) {
+    // "C:\数据\光谱.std" and "光" in GB18030, then the lead byte of "谱" alone.
+    const QByteArray name("C:\\\xca\xfd\xbe\xdd\\\xb9\xe2\xc6\xd7.std");
+    const QString nameText = QStringLiteral("C:\\数据\\光谱.std");
+    const QByteArray file = "[SpectrumParam]\r\nSpecFileName=" + name + "\r\nRemark=\xb9\xe2\xc6";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Settings.ini");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    IniFile ini;
+    ASSERT_TRUE(ini.load(path));
+    EXPECT_EQ(ini.readString("SpectrumParam", "SpecFileName"), nameText);
+    EXPECT_EQ(ini.readString("SpectrumParam", "Remark"), QStringLiteral("光\uFFFD"));
+    ini.writeString("SpectrumParam", "SpecFileName", nameText);
+    ASSERT_TRUE(ini.save(path));
+    IniFile again;
+    ASSERT_TRUE(again.load(path));
+    EXPECT_EQ(again.readString("SpectrumParam", "SpecFileName"), nameText);
+    EXPECT_EQ(again.readString("SpectrumParam", "Remark"), QStringLiteral("光\uFFFD"));
+    again.writeString("SpectrumParam", "SpecFileName", nameText);
+    const std::string first = again.text();
+    ASSERT_TRUE(again.save(path));
+    IniFile third;
+    ASSERT_TRUE(third.load(path));
+    EXPECT_EQ(third.text(), first);
+    // Still the older program's encoding.
+    EXPECT_NE(first.find(name.toStdString()), std::string::npos);
+}
