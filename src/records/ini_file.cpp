@@ -68,6 +68,14 @@ struct IniFile::Impl {
         encoding = TextEncoding::Utf8;
         crlf = false;
     }
+    void parse(const QByteArray& bytes) {
+        ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
+        // A section line without a name ("[]", or "[" closed above) and
+        // without keys would be saved as blank lines at the top of the
+        // file, which the next load no longer sees as a section: the second
+        // save would differ from the first. Such a section holds nothing.
+        if (ini.GetSectionSize("") == 0) ini.Delete("", nullptr);
+    }
     // A UTF-8 name or value as the file's bytes.
     std::string bytes(const std::string& utf8) const {
         if (encoding == TextEncoding::Utf8 || IsAscii(utf8)) return utf8;
@@ -101,15 +109,13 @@ bool IniFile::load(const QString& path) {
     // for UTF-8 and lose every text in it. The cut is kept as the
     // replacement character that reading it gives.
     QByteArray parsed = d->encoding == TextEncoding::Gb18030 ? CloseCutGb18030Tail(bytes) : bytes;
-    parsed = CloseOpenSectionLines(parsed);
-    d->ini.LoadData(parsed.constData(), static_cast<size_t>(parsed.size()));
+    d->parse(CloseOpenSectionLines(parsed));
     return true;
 }
 
 void IniFile::loadText(const std::string& text) {
     d->reset();
-    const QByteArray parsed = CloseOpenSectionLines(QByteArray::fromStdString(text));
-    d->ini.LoadData(parsed.constData(), static_cast<size_t>(parsed.size()));
+    d->parse(CloseOpenSectionLines(QByteArray::fromStdString(text)));
 }
 
 std::string IniFile::text() const {

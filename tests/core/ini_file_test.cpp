@@ -86,3 +86,19 @@ TEST(IniFileTest, Gb18030FileCutMidCharacterKeepsItsTextsThroughTwoSaves) {
     // Still the older program's encoding.
     EXPECT_NE(first.find(name.toStdString()), std::string::npos);
 }
+
+// A section line without a name and without keys ("[]", or a lone "[")
+// holds nothing: saving twice writes the same bytes, with no blank lines
+// left where it stood.
+TEST(IniFileTest, EmptySectionLineWithoutKeysSavesStably) {
+    for (const char* text : {"[\n[A]\na=1\n", "[]\n[A]\na=1\n", "[A]\na=1\n[\n", "[\n====="}) {
+        SCOPED_TRACE(text);
+        IniFile ini;
+        ini.loadText(text);
+        const std::string first = ini.text();
+        IniFile again;
+        again.loadText(first);
+        EXPECT_EQ(again.text(), first);
+        EXPECT_EQ(first.find("\n\n\n"), std::string::npos);
+    }
+}
