@@ -28,26 +28,26 @@ bool UsesCrLf(const QByteArray& bytes) {
 // parser run on to the next "]" in the file, swallowing the following lines
 // into the section's name; every save would then write one more line. Such a
 // line is read as the section it names, up to the end of the line, and is
-// written back closed.
+// written back closed. A line ends at a line feed or a carriage return (the
+// parser takes a lone carriage return for a line end too).
 QByteArray CloseOpenSectionLines(const QByteArray& bytes) {
     QByteArray out;
     out.reserve(bytes.size() + 8);
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0) end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        const QByteArray line = bytes.mid(start, end - start);
         qsizetype first = 0;
         while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
-        if (first < line.size() && line[first] == '[' && !line.contains(']')) {
-            const bool cr = line.endsWith('\r');
-            if (cr) line.chop(1);
-            line += ']';
-            if (cr) line += '\r';
-        }
         out += line;
-        if (end < bytes.size()) out += '\n';
-        start = end + 1;
+        if (first < line.size() && line[first] == '[' && !line.contains(']')) out += ']';
+        // The line end as it was: CR LF, CR or LF.
+        qsizetype next = end;
+        if (next < bytes.size() && bytes[next] == '\r') ++next;
+        if (next < bytes.size() && bytes[next] == '\n') ++next;
+        out += bytes.mid(end, next - end);
+        start = next;
     }
     return out;
 }

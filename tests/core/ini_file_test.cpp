@@ -20,6 +20,8 @@ TEST(IniFileTest, UnclosedSectionLineKeepsItsKeysAndSavesStably) {
         {"LF", "[A]\na=1\n[B\nx=1\n", "B"},
         {"CRLF", "[A]\r\na=1\r\n[B\r\nx=1\r\n", "B"},
         {"blank before the bracket", "[A]\na=1\n  [Cell\nx=1\n", "Cell"},
+        {"lone CR", "[A]\ra=1\r[B\rx=1\r", "B"},
+        {"lone CR inside a line", "[A]\na=1\n[B\r%x]\nx=1\n", "B"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
