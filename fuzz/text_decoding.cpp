@@ -1,5 +1,5 @@
 // Text decoding. Whatever the bytes: detection and decoding give a text,
-// bytes never decode to nothing (an invalid or cut tail becomes a
+// bytes (other than a byte-order mark alone) never decode to nothing (an invalid or cut tail becomes a
 // replacement character), and a decoded text encodes and decodes back to
 // itself in either encoding.
 #include <QByteArray>
@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = DecodeFileText(bytes);
     for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
         const QString decoded = DecodeText(bytes, encoding);
-        if (!bytes.isEmpty() && decoded.isEmpty()) fuzz::Fail("bytes never decode to nothing");
+        // A byte-order mark alone is a mark, not text.
+        if (!bytes.isEmpty() && bytes != "\xEF\xBB\xBF" && decoded.isEmpty())
+            fuzz::Fail("bytes never decode to nothing");
         if (DecodeText(EncodeText(text, encoding), encoding) != text)
             fuzz::Fail("a decoded text encodes and decodes back to itself");
     }
