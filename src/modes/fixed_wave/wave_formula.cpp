@@ -1,6 +1,5 @@
 #include "modes/fixed_wave/wave_formula.h"
 
-
 #include <muParser.h>
 
 #include <algorithm>
