@@ -34,6 +34,35 @@ install_dependencies() {
   fi
 }
 
+# What scripts/fuzz needs besides: clang 14 and its libFuzzer and sanitizer
+# runtimes. Installed only when fuzzing is asked for.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+install_fuzz_dependencies() {
+  local saved=("${PACKAGES[@]}")
+  PACKAGES=("${FUZZ_PACKAGES[@]}")
+  install_dependencies
+  PACKAGES=("${saved[@]}")
+}
+
+# Compiler cache for the extra build folders, when the machine has one.
+compiler_launcher_args() {
+  if command -v ccache >/dev/null; then echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"; fi
+}
+
+# A second build folder with sanitizers ("address,undefined" or "thread"):
+# the core library, the emulator and their tests, without the GUI and the
+# benchmarks, optimised lightly (-O1) to keep the build short.
+configure_sanitized_build() {
+  local dir="$1" sanitizers="$2"
+  if [ ! -f "$dir/build.ninja" ]; then
+    # shellcheck disable=SC2046
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(compiler_launcher_args) \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DABSORBIX_SANITIZERS="$sanitizers" \
+      -DABSORBIX_BUILD_GUI=OFF -DABSORBIX_BUILD_BENCH=OFF >/dev/null
+  fi
+}
+
 # What scripts/run starts: the desktop program, the command-line tool, the
 # emulator's pseudo-terminal tool and the peak library the programs load by
 # name. Tests and benchmarks are left to scripts/test.

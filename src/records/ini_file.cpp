@@ -28,26 +28,26 @@ bool UsesCrLf(const QByteArray& bytes) {
 // parser run on to the next "]" in the file, swallowing the following lines
 // into the section's name; every save would then write one more line. Such a
 // line is read as the section it names, up to the end of the line, and is
-// written back closed.
+// written back closed. A line ends at a line feed or a carriage return (the
+// parser takes a lone carriage return for a line end too).
 QByteArray CloseOpenSectionLines(const QByteArray& bytes) {
     QByteArray out;
     out.reserve(bytes.size() + 8);
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0) end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        const QByteArray line = bytes.mid(start, end - start);
         qsizetype first = 0;
         while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
-        if (first < line.size() && line[first] == '[' && !line.contains(']')) {
-            const bool cr = line.endsWith('\r');
-            if (cr) line.chop(1);
-            line += ']';
-            if (cr) line += '\r';
-        }
         out += line;
-        if (end < bytes.size()) out += '\n';
-        start = end + 1;
+        if (first < line.size() && line[first] == '[' && !line.contains(']')) out += ']';
+        // The line end as it was: CR LF, CR or LF.
+        qsizetype next = end;
+        if (next < bytes.size() && bytes[next] == '\r') ++next;
+        if (next < bytes.size() && bytes[next] == '\n') ++next;
+        out += bytes.mid(end, next - end);
+        start = next;
     }
     return out;
 }
@@ -67,6 +67,14 @@ struct IniFile::Impl {
         ini.Reset();
         encoding = TextEncoding::Utf8;
         crlf = false;
+    }
+    void parse(const QByteArray& bytes) {
+        ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
+        // A section line without a name ("[]", or "[" closed above) and
+        // without keys would be saved as blank lines at the top of the
+        // file, which the next load no longer sees as a section: the second
+        // save would differ from the first. Such a section holds nothing.
+        if (ini.GetSectionSize("") == 0) ini.Delete("", nullptr);
     }
     // A UTF-8 name or value as the file's bytes.
     std::string bytes(const std::string& utf8) const {
@@ -93,17 +101,21 @@ bool IniFile::load(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
-    const QByteArray parsed = CloseOpenSectionLines(bytes);
-    d->ini.LoadData(parsed.constData(), static_cast<size_t>(parsed.size()));
     d->encoding = DetectTextEncoding(bytes);
     d->crlf = UsesCrLf(bytes);
+    // A GB18030 file cut off mid-character (a power cut while it was being
+    // written) counts as GB18030; its last line would not once a save put a
+    // line end after the cut, and the next load would take the whole file
+    // for UTF-8 and lose every text in it. The cut is kept as the
+    // replacement character that reading it gives.
+    QByteArray parsed = d->encoding == TextEncoding::Gb18030 ? CloseCutGb18030Tail(bytes) : bytes;
+    d->parse(CloseOpenSectionLines(parsed));
     return true;
 }
 
 void IniFile::loadText(const std::string& text) {
     d->reset();
-    const QByteArray parsed = CloseOpenSectionLines(QByteArray::fromStdString(text));
-    d->ini.LoadData(parsed.constData(), static_cast<size_t>(parsed.size()));
+    d->parse(CloseOpenSectionLines(QByteArray::fromStdString(text)));
 }
 
 std::string IniFile::text() const {

@@ -81,6 +81,12 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding) {
     return text.toUtf8();
 }
 
+QByteArray CloseCutGb18030Tail(const QByteArray& bytes) {
+    const qsizetype complete = CompleteGb18030Length(bytes);
+    if (complete == bytes.size()) return bytes;
+    return bytes.left(complete) + EncodeText(QString(QChar(QChar::ReplacementCharacter)), TextEncoding::Gb18030);
+}
+
 QString DecodeFileText(const QByteArray& raw) {
     const QByteArray bytes = WithoutByteOrderMark(raw);
     return DecodeText(bytes, DetectTextEncoding(bytes));

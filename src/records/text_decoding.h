@@ -18,6 +18,12 @@ TextEncoding DetectTextEncoding(const QByteArray& raw);
 QString DecodeText(const QByteArray& bytes, TextEncoding encoding);
 QByteArray EncodeText(const QString& text, TextEncoding encoding);
 
+// GB18030 bytes whose last character is cut off (a lead byte without the
+// rest) with the cut bytes replaced by the encoded replacement character:
+// they read the same as before (DecodeText marks the cut) and stay valid
+// GB18030 when more bytes are written after them. Other bytes unchanged.
+QByteArray CloseCutGb18030Tail(const QByteArray& bytes);
+
 // DecodeText of the bytes in their detected encoding.
 QString DecodeFileText(const QByteArray& raw);
 

@@ -82,6 +82,16 @@ TEST(WaveFormula, RefusesTextsThatAreNoFormulaWithTheirPosition) {
     EXPECT_FALSE(twice.ok);
     EXPECT_EQ(twice.position, 2);
     EXPECT_FALSE(CheckFormula("").ok);
+    // The position lies within the text, counted in its characters, also
+    // where the text stops short or holds characters beyond ASCII.
+    for (const QString text : {QStringLiteral("(A-B)*2.5+log10(C*"), QStringLiteral("µµµµA+"),
+                               QStringLiteral("A+ä*"), QStringLiteral("log10(")}) {
+        SCOPED_TRACE(text.toStdString());
+        const TFormulaCheck c = CheckFormula(text);
+        EXPECT_FALSE(c.ok);
+        EXPECT_GE(c.position, 0);
+        EXPECT_LE(c.position, text.size());
+    }
     EXPECT_FALSE(FormulaLettersWithin("A/C", 2));
     EXPECT_TRUE(FormulaLettersWithin("B/A", 2));
 }

@@ -2,6 +2,7 @@
 
 #include <muParser.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -32,6 +33,16 @@ int TopLevelComma(const QString& text) {
     return -1;
 }
 
+// The evaluator names the place of a fault in bytes of the UTF-8 text it
+// read, and may name the place just past its end for a text that stops
+// short: as a position in the text, at most its end.
+int TextPosition(const QString& text, int bytePosition) {
+    if (bytePosition < 0) return bytePosition;
+    const QByteArray utf8 = text.toUtf8();
+    const qsizetype bytes = std::min<qsizetype>(bytePosition, utf8.size());
+    return static_cast<int>(QString::fromUtf8(utf8.left(bytes)).size());
+}
+
 }  // namespace
 
 std::vector<int> FormulaLetters(const QString& text, int alphabet) {
@@ -56,7 +67,7 @@ TFormulaCheck CheckFormula(const QString& text, int alphabet) {
         parser.Eval();  // parses; a maths fault at the trial values is no reading fault
     } catch (const mu::Parser::exception_type& e) {
         result.ok = false;
-        result.position = static_cast<int>(e.GetPos());
+        result.position = TextPosition(text, static_cast<int>(e.GetPos()));
         result.reason = QString::fromStdString(e.GetMsg());
         return result;
     }
