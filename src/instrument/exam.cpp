@@ -514,9 +514,14 @@ bool TExam::ProceedCommCmd(TExamCmd cmd) {
             }
         }
         TExamCmd answer;
-        const AnswerResult result = ReadAnswer(answer);
+        AnswerResult result = ReadAnswer(answer);
+        // An acknowledgement is no answer: the answer itself follows.
+        if (result == AnswerResult::Valid && answer.kind() == ctAcknowledge && cmd.kind() != ctAcknowledge)
+            result = ReadAnswer(answer);
         if (result == AnswerResult::Ended) return false;
+        if (result == AnswerResult::Valid && !AnswerFits(cmd, answer)) result = AnswerResult::Damaged;
         if (result == AnswerResult::Valid) {
+            if (cmd.kind() == ctSetWaveLength) WaveSet = DecodeWave(cmd.payload());
             DispatchAnswer(answer);
             NoteKnownState(cmd, answer);
             wake_.set();
@@ -526,6 +531,20 @@ bool TExam::ProceedCommCmd(TExamCmd cmd) {
     }
     LinkLost(NoValidAnswerText(cmd));
     return false;
+}
+
+bool TExam::AnswerFits(const TExamCmd& sent, const TExamCmd& answer) const {
+    // An answer of another command (a reading where a move was answered)
+    // would put its values where they do not belong.
+    if (!AnswersCommand(sent, answer)) {
+        return false;
+    }
+    // The drive reports where it stands; far from where it was sent, the
+    // answer is damaged, and a reading there would sit off the run's grid.
+    if (answer.kind() == ctGetWaveLength && WaveSet >= 0 &&
+        std::abs(int(DecodeWave(answer.payload())) - WaveSet) > kWaveReadBackTolerance)
+        return false;
+    return true;
 }
 
 void TExam::DispatchAnswer(const TExamCmd& a) {

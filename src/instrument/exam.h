@@ -179,6 +179,13 @@ private:
     // quiet for a moment, so the rest of that answer is not taken for the
     // next one. False on stop or a lost link.
     bool Resynchronise();
+    // False for a valid frame that cannot be the answer to `sent`: another
+    // command's answer, or a wavelength read back far from the one set.
+    bool AnswerFits(const TExamCmd& sent, const TExamCmd& answer) const;
+    // The wavelength last set in this run (tenths of nm), -1 before any.
+    int WaveSet = -1;
+    // How far (tenths of nm) a wavelength read back may lie from the one set.
+    static constexpr int kWaveReadBackTolerance = 5;
     // The sentence for a command that got no valid answer.
     std::string NoValidAnswerText(const TExamCmd& cmd) const;
     // The point a sample answer belongs to (Data's choice for the point

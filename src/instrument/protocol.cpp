@@ -232,6 +232,12 @@ const char* AnswerFaultText(TAnswerFault fault) {
     return "damaged";
 }
 
+bool AnswersCommand(const TExamCmd& sent, const TExamCmd& answer) {
+    const CmdKindInfo* s = FindCmdKind(sent.kind());
+    const CmdKindInfo* a = FindCmdKind(answer.kind());
+    return s && a && s->wireCode >= 0 && s->wireCode == a->wireCode;
+}
+
 int AnswerPayloadLength(TCmdKind kind) {
     if (kind == ctSelfTest) return -1;
     const CmdKindInfo* info = FindCmdKind(kind);

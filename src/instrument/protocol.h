@@ -79,6 +79,9 @@ struct CmdKindInfo {
 const CmdKindInfo* FindCmdKind(uint8_t kind);
 // The kind an answer's wire code decodes to, or nothing for an unknown code.
 std::optional<TCmdKind> KindFromWireCode(uint8_t wireCode);
+// True when `answer` is of the kind the instrument answers `sent` with (the
+// same wire code).
+bool AnswersCommand(const TExamCmd& sent, const TExamCmd& answer);
 // True for kinds that go to the instrument.
 bool IsInstrumentKind(uint8_t kind);
 std::string CmdKindName(uint8_t kind);

@@ -17,7 +17,12 @@ float ComputeRatio(float sample, float reference, float dark) {
     return r;
 }
 
-float RatioToAbs(float ratio) { return ratio > 0 ? -std::log10(ratio) : 4.0f; }
+// No light (a ratio of 0 or below) reads as the top of the scale; a ratio
+// that is no number stays no number.
+float RatioToAbs(float ratio) {
+    if (std::isnan(ratio)) return ratio;
+    return ratio > 0 ? -std::log10(ratio) : 4.0f;
+}
 
 TExamData::TExamData(uint8_t valueKind) : ValueKind(valueKind), EndTime(QDateTime::currentDateTime()) {}
 

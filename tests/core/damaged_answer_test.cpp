@@ -181,3 +181,61 @@ TEST(DamagedAnswerTest, ImpossibleLengthIsDamagedAndTheRunDoesNotWaitForIt) {
     EXPECT_EQ(exam.CurrentWave.load(), 5000);
     EXPECT_EQ(inst.received().size(), 2u);
 }
+
+// Frames that are whole and well formed but cannot be the answer to the
+// command sent: another command's answer, an acknowledgement ahead of the
+// answer, a wavelength read back far from the one set. None may be taken
+// for the answer; the command goes out again (an acknowledgement is just
+// passed over), and an instrument that never answers right ends the run.
+TEST(DamagedAnswerTest, AnswersThatDoNotFitTheCommandAreNeverTaken) {
+    const Bytes reading = [] {
+        Bytes p{2, 1};
+        const Bytes v = FloatBytes(1000.0f);
+        p.insert(p.end(), v.begin(), v.end());
+        return AnswerFrame(0x40, 0, 0, p);
+    }();
+    const Bytes moved = AnswerFrame(0x80);
+    const Bytes ack = AnswerFrame(0xF2);
+    const Bytes at400 = AnswerFrame(0x81, 0, 0, {0x0F, 0xA0});  // 400.0 nm
+    const Bytes at1_6 = AnswerFrame(0x81, 0, 0, {0x00, 0x10});  // 1.6 nm
+    const Bytes at400_3 = AnswerFrame(0x81, 0, 0, {0x0F, 0xA3});  // 400.3 nm, within the drive's play
+    const struct {
+        const char* what;
+        std::vector<std::vector<Bytes>> answers;  // per command sent: the frames that answer it
+        size_t sent;                              // commands that went out
+        bool done;
+        int wave;  // the wavelength the run holds at the end
+    } cases[] = {
+        {"a reading answers the move", {{reading}, {moved}, {at400}}, 3, true, 4000},
+        {"an acknowledgement before the answer", {{ack, moved}, {at400}}, 2, true, 4000},
+        {"the drive reports 1.6 nm once", {{moved}, {at1_6}, {at400}}, 3, true, 4000},
+        {"the drive reports 400.3 nm", {{moved}, {at400_3}}, 2, true, 4003},
+        {"the drive always reports 1.6 nm", {{moved}, {at1_6}, {at1_6}, {at1_6}}, 4, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t n = 0;
+        ScriptedInstrument inst([&](const Bytes&) -> Bytes {
+            const size_t i = n++;
+            Bytes out;
+            if (i < c.answers.size())
+                for (const Bytes& b : c.answers[i]) out.insert(out.end(), b.begin(), b.end());
+            return out;
+        });
+        RecordingOwner owner;
+        TSpectrumExam exam(inst.port(), MakeInstrument(), &owner);
+        exam.ClearQueue();
+        TExamCmd set;
+        exam.Protocol.MakeSetWaveLength(set, 4000);
+        exam.Enqueue(set);
+        exam.Enqueue(TProtocol::Simple(ctGetWaveLength));
+        ASSERT_TRUE(exam.TExam::Start());
+        const uint32_t end = c.done ? WM_EXAM_DONE : WM_EXAM_LINK_LOST;
+        ASSERT_TRUE(owner.waitFor(end, 5s));
+        EXPECT_EQ(inst.received().size(), c.sent);
+        EXPECT_EQ(exam.CurrentWave.load(), c.wave);
+        // No reading went anywhere.
+        EXPECT_EQ(exam.RefCount.load(), 0);
+        exam.Release();
+    }
+}

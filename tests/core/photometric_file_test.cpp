@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "modes/photometric/photometric_exam_file.h"
 #include "modes/photometric/photometric_record_file.h"
@@ -202,6 +204,27 @@ TEST(PhotometricTableText, ValuesAsTheTableShowsThem) {
         {1.5, 1, "1.50"},      {std::nullopt, 3, "---"}, {2.0, 7, "2.00000"},
     };
     for (const auto& c : cases) EXPECT_EQ(ValueText(c.value, c.decimals), c.text) << c.text;
+}
+
+// A reading that is no number (a damaged file) has no value: it shows as
+// "---" and a formula over it has no value either.
+TEST(PhotometricRecordValues, AReadingThatIsNoNumberHasNoValue) {
+    TPhotometricRecord r;
+    r.Param.ResultType = dmAbs;
+    r.Param.Waves = {5000};
+    r.Param.Formulas = {{QStringLiteral("F1"), QStringLiteral("A*2")}};
+    for (float ratio : {0.1f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        TExamPoint p;
+        p.X = 5000;
+        p.Ratio = ratio;
+        r.Points.push_back(p);
+    }
+    ASSERT_TRUE(r.Reading(0, 0).has_value());
+    EXPECT_NEAR(*r.Reading(0, 0), 1.0, 1e-6);
+    for (int sample : {1, 2}) {
+        EXPECT_FALSE(r.Reading(sample, 0).has_value()) << sample;
+        EXPECT_FALSE(r.FormulaValue(sample, 0).has_value()) << sample;
+    }
 }
 
 }  // namespace

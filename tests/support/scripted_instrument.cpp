@@ -91,8 +91,14 @@ void ScriptedInstrument::Serve() {
 }
 
 Bytes ScriptedInstrument::DefaultAnswer(const Bytes& f) {
+    // Each stand-in answers on a thread of its own: its drive starts at
+    // 500.0 nm and reports where it was last sent.
+    thread_local uint8_t wave[2] = {0x13, 0x88};
     const uint8_t code = f[3];
     switch (code) {
+    case 0x80:
+        if (f.size() >= 8) wave[0] = f[6], wave[1] = f[7];
+        return AnswerFrame(0x80);
     case 0x10: return AnswerFrame(0x10, 0, 0, {0});
     case 0x20: return AnswerFrame(0x20);
     case 0x40: {
@@ -111,7 +117,7 @@ Bytes ScriptedInstrument::DefaultAnswer(const Bytes& f) {
     case 0x43: return AnswerFrame(0x43, 0, 0, FloatBytes(3.0f));
     case 0x51: return AnswerFrame(0x51, 0, 0, {1});
     case 0x62: return AnswerFrame(0x62, 0, 0, {1, 0});
-    case 0x81: return AnswerFrame(0x81, 0, 0, {0x13, 0x88});
+    case 0x81: return AnswerFrame(0x81, 0, 0, {wave[0], wave[1]});
     default: return AnswerFrame(code);
     }
 }

@@ -1,5 +1,7 @@
 #include "modes/photometric/photometric_record.h"
 
+#include <cmath>
+
 #include "modes/fixed_wave/fixed_wave_exam_data.h"
 #include "modes/fixed_wave/wave_formula.h"
 
@@ -21,7 +23,11 @@ std::optional<double> TPhotometricRecord::Reading(int sample, int wave) const {
     if (sample < 0 || wave < 0 || wave >= n) return std::nullopt;
     const size_t i = static_cast<size_t>(sample) * static_cast<size_t>(n) + static_cast<size_t>(wave);
     if (i >= Points.size()) return std::nullopt;
-    return FixedWaveValue(Points[i], Param.ResultType);
+    // A reading that is no number (a damaged file, a zero reference) has no
+    // value to show or compute with.
+    const std::optional<double> v = FixedWaveValue(Points[i], Param.ResultType);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
 }
 
 std::optional<double> TPhotometricRecord::FormulaValue(int sample, int formula) const {
