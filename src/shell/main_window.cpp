@@ -462,6 +462,7 @@ void TFormMain::firstShow() {
     SetMainState(current() ? msInstruments : msNoInstrument);
     ApplyVisibility();
     if (!ws_.warnings().isEmpty()) WarningBox(this, ws_.warnings().join(QLatin1Char('\n')));
+    OfferRecovery();
 }
 
 QString TFormMain::statusPortText() const {
