@@ -83,7 +83,7 @@ public:
     QWidget* OpenModeWindow(MeasureMode mode);
     // Offers each run that did not end (its journal in Temp) for recovery
     // into a page of its mode's window: recover, keep for later, or discard.
-    // The first show calls it.
+    // The first show calls it once the window is drawn.
     void OfferRecovery();
     // Instrument dialogs.
     void RegisterInstrument();
