@@ -117,6 +117,7 @@ void TExam::StopWorker() {
 
 bool TExam::Start() {
     if (!OpenPort()) return false;
+    OpenJournal();
     ExamState = esRunning;
     if (Instrument) Instrument->setStatus(isBusy);
     // A run ended by Stop has no worker: make one. A run whose worker still
@@ -130,6 +131,7 @@ bool TExam::Restart() {
     RefCount = 0;
     PointIndex = 0;
     if (!OpenPort()) return false;
+    OpenJournal();
     ExamState = esRunning;
     if (Instrument) Instrument->setStatus(isBusy);
     // After Stop there is no worker left to take up the queue.
@@ -140,6 +142,7 @@ bool TExam::Restart() {
 
 void TExam::Stop() {
     StopWorker();
+    EndJournal();
     ClosePort();
     ExamState = esStopped;
     if (Instrument) Instrument->setStatus(isReady);
@@ -147,6 +150,7 @@ void TExam::Stop() {
 
 void TExam::Release() {
     StopWorker();
+    EndJournal();
     ClearQueue();
     ClosePort();
 }
@@ -213,6 +217,60 @@ void TExam::ReplayPoints() {
         count = static_cast<int>(Data->Points.size());
     }
     for (int i = 0; i < count; ++i) PointStored(i);
+}
+
+// -------------------------------------------------------------- run journal
+
+void TExam::SetJournalFolder(const QString& folder) { journalFolder_ = folder; }
+
+QString TExam::JournalPath() const {
+    std::lock_guard l(journalMutex_);
+    return journal_ ? journal_->Path() : QString();
+}
+
+void TExam::OpenJournal() {
+    EndJournal();
+    if (journalFolder_.isEmpty()) return;
+    TJournalHeader header;
+    if (!DescribeJournal(header)) return;
+    header.Started = QDateTime::currentDateTime();
+    if (Instrument) {
+        header.InstrumentType = Instrument->typeId();
+        header.InstrumentSerial = Instrument->SerialNo;
+        if (Instrument->Profile) header.InstrumentName = Instrument->Profile->Name;
+    }
+    QString error;
+    auto journal = TRunJournal::Create(journalFolder_, header, &error);
+    // The journal is a safety net: a run measures without one.
+    if (!journal) qWarning("%s", qPrintable(error));
+    std::lock_guard l(journalMutex_);
+    journal_ = std::move(journal);
+}
+
+void TExam::EndJournal() {
+    std::unique_ptr<TRunJournal> ended;
+    {
+        std::lock_guard l(journalMutex_);
+        ended = std::move(journal_);
+    }
+    if (ended) ended->Remove();
+}
+
+void TExam::JournalPoint(int index) {
+    std::lock_guard l(journalMutex_);
+    if (!journal_ || !Data) return;
+    TExamPoint p;
+    {
+        auto dl = Data->lock();
+        if (!TExamData::InRange(index, Data->Points)) return;
+        p = Data->Points[static_cast<size_t>(index)];
+    }
+    journal_->AppendPoint(p);
+}
+
+void TExam::JournalBreak() {
+    std::lock_guard l(journalMutex_);
+    if (journal_) journal_->AppendBreak();
 }
 
 // ------------------------------------------------------------------- worker
@@ -309,8 +367,10 @@ bool TExam::HandleRecord(const TExamCmd& cmd) {
         ProceedFormulaCalc(cmd);
         wake_.set();
         return true;
-    case ctShowZeroing:
     case ctCellDone:
+        JournalBreak();
+        [[fallthrough]];
+    case ctShowZeroing:
         ProceedUICmd(cmd);
         wake_.set();
         return true;
@@ -458,6 +518,8 @@ std::string TExam::NoValidAnswerText(const TExamCmd& cmd) const {
 
 void TExam::LinkLost(const std::string& why) {
     if (stopping_) return;
+    // The run ended; the program holds its points.
+    EndJournal();
     ClosePort();
     ExamState = esStopped;
     if (Instrument) {
@@ -583,7 +645,13 @@ void TExam::DispatchAnswer(const TExamCmd& a) {
                 if (index >= 0) Data->StoreSample(index, payload, len);
             }
         }
-        if (index >= 0) PointStored(index);
+        if (index >= 0) {
+            // Journaled before it is reported: a point anyone was told of
+            // survives a crash.
+            CompletePoint(index);
+            JournalPoint(index);
+            PointStored(index);
+        }
         PointIndex += 1;
         break;
     }
@@ -691,6 +759,7 @@ void TExam::ProceedUICmd(const TExamCmd& cmd) {
 }
 
 void TExam::Finished() {
+    EndJournal();
     ExamState = esFinished;
     ClosePort();
     if (Instrument) {

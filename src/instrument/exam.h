@@ -25,6 +25,7 @@
 #include "instrument/protocol.h"
 #include "instrument/serial_port.h"
 #include "records/exam_data.h"
+#include "records/run_journal.h"
 
 namespace absorbix {
 
@@ -117,6 +118,15 @@ public:
     int profileTypeId() const { return Instrument ? Instrument->typeId() : 0; }
     TModelCapabilities capabilities() const { return Instrument ? Instrument->Capabilities() : CapabilitiesOf(0); }
 
+    // ---- the run journal (records/run_journal.h) ----
+    // Runs started from now on keep a journal of their points in `folder`
+    // (the program folder's Temp), when their kind describes one
+    // (DescribeJournal); an empty folder keeps none.
+    void SetJournalFolder(const QString& folder);
+    const QString& JournalFolder() const { return journalFolder_; }
+    // The journal file of the run under way; empty when there is none.
+    QString JournalPath() const;
+
     // Tries of one command before a run gives up on damaged answers.
     static constexpr int kAnswerTries = 3;
     // Program-wide default of VerifyChecksum for runs created from now on
@@ -159,6 +169,13 @@ protected:
     // Requested deuterium lamp state of a lamp run (for the 0x71C/0x71D choice).
     virtual uint8_t RequestedLampOn() const { return 0; }
     bool stopping() const { return stopping_.load(); }
+    // The mode's part of a journal header: Mode and Params. False: runs of
+    // this kind keep no journal.
+    virtual bool DescribeJournal(TJournalHeader& header) const { return false; }
+    // After a sample answer was stored at `index`, before the point is
+    // journaled and reported (PointStored): whatever a mode adds to a stored
+    // point belongs here, so the journal holds the point as reported.
+    virtual void CompletePoint(int index) {}
 
 private:
     void WorkerLoop();
@@ -196,6 +213,12 @@ private:
     void StopWorker();
     bool OpenPort();
     void ClosePort();
+    // A new journal for the run that starts; the one before, if any, ended.
+    void OpenJournal();
+    // The run ended inside the program: its journal goes.
+    void EndJournal();
+    void JournalPoint(int index);
+    void JournalBreak();
 
     ExamOwner* owner_ = nullptr;
     mutable std::mutex queueMutex_;
@@ -209,6 +232,9 @@ private:
     std::chrono::steady_clock::time_point lastSendTime_{};
     uint8_t rx_[512]{};
     QString error_;
+    QString journalFolder_;
+    mutable std::mutex journalMutex_;
+    std::unique_ptr<TRunJournal> journal_;
 };
 
 }  // namespace absorbix

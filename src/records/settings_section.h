@@ -4,9 +4,11 @@
 // sections with the settings store (TSysSettings::RegisterSection); the store
 // reads and writes every registered section in the order of registration.
 
+#include <QByteArray>
 #include <stdexcept>
 #include <string>
 
+#include "records/ini_file.h"
 #include "records/settings_fields.h"
 
 namespace absorbix {
@@ -59,6 +61,22 @@ public:
         record_ = std::move(p);
     }
     void Write(IniFile& ini) const override { settings::WriteFields(ini, Name(), fields_, record_); }
+
+    // A record as the text of this section alone, and back, as a run
+    // journal keeps a run's parameters; the stored record is not touched.
+    QByteArray Text(const P& p) const {
+        IniFile ini;
+        settings::WriteFields(ini, Name(), fields_, p);
+        return QByteArray::fromStdString(ini.text());
+    }
+    P FromText(const QByteArray& text) const {
+        IniFile ini;
+        ini.loadText(text.toStdString());
+        P p = Fresh();
+        settings::ReadFields(ini, Name(), fields_, p);
+        Finish(p);
+        return p;
+    }
 
 protected:
     // The record a read starts from.

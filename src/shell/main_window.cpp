@@ -469,6 +469,8 @@ void TFormMain::firstShow() {
     SetMainState(current() ? msInstruments : msNoInstrument);
     ApplyVisibility();
     if (!ws_.warnings().isEmpty()) WarningBox(this, ws_.warnings().join(QLatin1Char('\n')));
+    // Once the window is on the screen, so the offer has the program behind it.
+    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
 QString TFormMain::statusPortText() const {

@@ -85,6 +85,10 @@ public:
     QWidget* OpenDataFile(const QString& fileName);
     // Creates and shows the window of a mode for the current instrument.
     QWidget* OpenModeWindow(MeasureMode mode);
+    // Offers each run that did not end (its journal in Temp) for recovery
+    // into a page of its mode's window: recover, keep for later, or discard.
+    // The first show calls it once the window is drawn.
+    void OfferRecovery();
     // Instrument dialogs.
     void RegisterInstrument();
     void DLampOnOff();

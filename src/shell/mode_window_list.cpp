@@ -17,10 +17,12 @@ namespace absorbix {
 void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Spectrum,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormSpectrumScan(ctx); },
-                  [](QWidget* w, const QString& file) { return static_cast<TFormSpectrumScan*>(w)->LoadFile(file); }});
+                  [](QWidget* w, const QString& file) { return static_cast<TFormSpectrumScan*>(w)->LoadFile(file); },
+                  [](QWidget* w, const TJournalContents& j) { return static_cast<TFormSpectrumScan*>(w)->RecoverRun(j); }});
     registry.add(MeasureMode::Photometric,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPhotometricScan(ctx); },
-                  [](QWidget* w, const QString& file) { return static_cast<TFormPhotometricScan*>(w)->LoadFile(file); }});
+                  [](QWidget* w, const QString& file) { return static_cast<TFormPhotometricScan*>(w)->LoadFile(file); },
+                  [](QWidget* w, const TJournalContents& j) { return static_cast<TFormPhotometricScan*>(w)->RecoverRun(j); }});
 }
 
 }  // namespace absorbix

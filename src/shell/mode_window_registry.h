@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/mode_window_context.h"
+#include "records/run_journal_reader.h"
 
 class QWidget;
 
@@ -40,6 +41,10 @@ struct ModeWindowCreator {
     // could not be loaded (the window reports why). May be empty for modes
     // without data files.
     std::function<bool(QWidget* window, const QString& fileName)> loadFile;
+    // Puts the points of a run that did not end (its journal) on pages of a
+    // window made by `create`, unsaved; false when nothing could be put
+    // there. Empty for modes whose runs keep no journal.
+    std::function<bool(QWidget* window, const TJournalContents& journal)> recoverRun;
 };
 
 class ModeWindowRegistry {

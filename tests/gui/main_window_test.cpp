@@ -535,7 +535,8 @@ protected:
                                      [this](QWidget* w, const QString& file) {
                                          loaded_ << file;
                                          return !file.endsWith("broken.std");
-                                     }});
+                                     },
+                                     {}});
         }
     }
     void TearDown() override {

@@ -266,7 +266,7 @@ void TFixedWaveExam::PostReading(int index) {
     post(WM_EXAM_POINT, x, FloatBits(static_cast<float>(value)), value, index);
 }
 
-void TFixedWaveExam::PointStored(int index) {
+void TFixedWaveExam::CompletePoint(int index) {
     const size_t n = std::max<size_t>(Setup.Waves.size(), 1);
     const int offset = index - runStart_;
     const size_t sample = offset < 0 ? 0 : static_cast<size_t>(offset) / n;
@@ -276,8 +276,9 @@ void TFixedWaveExam::PointStored(int index) {
         if (TExamData::InRange(index, Data->Points)) Data->Points[static_cast<size_t>(index)].Time = cell;
     }
     ReadingComplete(index);
-    PostReading(index);
 }
+
+void TFixedWaveExam::PointStored(int index) { PostReading(index); }
 
 std::optional<double> TFixedWaveExam::FormulaValue(const QString& text, int k) const {
     const int n = static_cast<int>(Setup.Waves.size());

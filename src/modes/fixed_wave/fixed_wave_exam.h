@@ -98,6 +98,8 @@ public:
     void Reset() override;
     void RestoreReference() override;
     void PrepareCells(const std::vector<int>& cells) override;
+    // The reading's cell goes into its Time.
+    void CompletePoint(int index) override;
     void PointStored(int index) override;
     void ProceedFormulaCalc(const TExamCmd& cmd) override;
     void ReplayPoints() override;

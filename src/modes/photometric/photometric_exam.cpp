@@ -1,5 +1,8 @@
 #include "modes/photometric/photometric_exam.h"
 
+#include "modes/photometric/photometric_journal.h"
+#include "records/program_folder.h"
+
 namespace absorbix {
 
 TPhotometricExam::TPhotometricExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument,
@@ -8,7 +11,13 @@ TPhotometricExam::TPhotometricExam(std::shared_ptr<SerialPort> port, std::shared
     ExamKind = ekPhotometric;
     DataFile = std::make_unique<TPhotometricExamFile>(&Data);
     DataFile->SetProgramFolder(programFolder_);
+    if (!programFolder_.isEmpty()) SetJournalFolder(ProgramFolder(programFolder_).tempDir());
     LoadDefaults();
+}
+
+bool TPhotometricExam::DescribeJournal(TJournalHeader& header) const {
+    DescribePhotometricJournal(Param, header);
+    return true;
 }
 
 TPhotometricExam::~TPhotometricExam() { Release(); }

@@ -37,6 +37,7 @@ public:
     std::unique_ptr<TPhotometricExamFile> DataFile;
 
 protected:
+    bool DescribeJournal(TJournalHeader& header) const override;
     std::vector<QString> FormulaTexts() const override;
     void PrepareSetup() override;
 

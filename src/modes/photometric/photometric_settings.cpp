@@ -62,4 +62,12 @@ TPhotometricSettings& PhotometricSettings(TSysSettings& store) { return RecordSe
 
 const TPhotometricSettings& PhotometricSettings(const TSysSettings& store) { return RecordSectionOf<TPhotometricParam>(store, kSection); }
 
+QByteArray PhotometricParamText(const TPhotometricParam& p) {
+    return TPhotometricSettings(kSection, "HavePhotometricParam", SectionFields()).Text(p);
+}
+
+TPhotometricParam PhotometricParamFromText(const QByteArray& text) {
+    return TPhotometricSettings(kSection, "HavePhotometricParam", SectionFields()).FromText(text);
+}
+
 }  // namespace absorbix

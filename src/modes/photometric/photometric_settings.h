@@ -15,5 +15,9 @@ bool RegisterPhotometricSettings(TSysSettings& store);
 // The store's section; throws std::logic_error when it was not registered.
 TPhotometricSettings& PhotometricSettings(TSysSettings& store);
 const TPhotometricSettings& PhotometricSettings(const TSysSettings& store);
+// A parameter record as the text of its section, and back: how a run
+// journal keeps a run's parameters.
+QByteArray PhotometricParamText(const TPhotometricParam& p);
+TPhotometricParam PhotometricParamFromText(const QByteArray& text);
 
 }  // namespace absorbix

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "instrument/korvel_binding.h"
+#include "modes/spectrum/spectrum_journal.h"
 #include "modes/spectrum/spectrum_record_processing.h"
+#include "records/program_folder.h"
 
 namespace absorbix {
 
@@ -16,7 +18,13 @@ TSpectrumExam::TSpectrumExam(std::shared_ptr<SerialPort> port, std::shared_ptr<T
     Data->SetEndTime(QDateTime::currentDateTime());
     DataFile = std::make_unique<TSpectrumExamFile>(&Data);
     DataFile->SetProgramFolder(programFolder_);
+    if (!programFolder_.isEmpty()) SetJournalFolder(ProgramFolder(programFolder_).tempDir());
     LoadDefaults();
+}
+
+bool TSpectrumExam::DescribeJournal(TJournalHeader& header) const {
+    DescribeSpectrumJournal(Param, header);
+    return true;
 }
 
 TSpectrumExam::~TSpectrumExam() { Release(); }

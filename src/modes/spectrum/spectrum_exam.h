@@ -108,6 +108,9 @@ public:
     uint8_t PositionSample = 0;
     std::unique_ptr<TSpectrumExamFile> DataFile;
 
+protected:
+    bool DescribeJournal(TJournalHeader& header) const override;
+
 private:
     // Wavelength loop with one measuring command at each wavelength.
     void QueueWaveLoop(TCmdKind measure);

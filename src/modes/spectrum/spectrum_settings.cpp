@@ -46,4 +46,12 @@ TSpectrumSettings& SpectrumSettings(TSysSettings& store) { return RecordSectionO
 
 const TSpectrumSettings& SpectrumSettings(const TSysSettings& store) { return RecordSectionOf<TSpectrumExamParam>(store, kSection); }
 
+QByteArray SpectrumParamText(const TSpectrumExamParam& p) {
+    return TSpectrumSettings(kSection, "HaveSpectrumParam", SectionFields()).Text(p);
+}
+
+TSpectrumExamParam SpectrumParamFromText(const QByteArray& text) {
+    return TSpectrumSettings(kSection, "HaveSpectrumParam", SectionFields()).FromText(text);
+}
+
 }  // namespace absorbix

@@ -15,5 +15,9 @@ bool RegisterSpectrumSettings(TSysSettings& store);
 // The store's section; throws std::logic_error when it was not registered.
 TSpectrumSettings& SpectrumSettings(TSysSettings& store);
 const TSpectrumSettings& SpectrumSettings(const TSysSettings& store);
+// A parameter record as the text of its section, and back: how a run
+// journal keeps a run's parameters.
+QByteArray SpectrumParamText(const TSpectrumExamParam& p);
+TSpectrumExamParam SpectrumParamFromText(const QByteArray& text);
 
 }  // namespace absorbix

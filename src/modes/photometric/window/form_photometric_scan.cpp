@@ -1,5 +1,7 @@
 #include "modes/photometric/window/form_photometric_scan.h"
 
+#include "modes/photometric/photometric_journal.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -504,6 +506,24 @@ bool TFormPhotometricScan::LoadFile(const QString& fileName) {
     Exam().SetParam(record.Param);
     Exam().SetForceReference(true);
     NoteDataFile(fileName);
+    return true;
+}
+
+bool TFormPhotometricScan::RecoverRun(const TJournalContents& journal) {
+    TPhotometricRecord record = PhotometricRecordFromJournal(journal);
+    if (record.Points.empty()) return false;
+    int page = CurrentPage();
+    if (page < 0 || !Record(page).Points.empty()) page = OpenPage();
+    if (page < 0) return false;
+    record.Caption = QStringLiteral("%1 (%2)").arg(pageCaption(page + 1),
+                                                   UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复")));
+    records_[static_cast<size_t>(page)] = record;
+    // No file holds it: the close rules ask before it is lost again.
+    unsaved_.insert(page);
+    pages_->setCaption(page, record.Caption);
+    refresh(page);
+    Exam().SetParam(record.Param);
+    Exam().SetForceReference(true);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "kit/run_owner.h"
 #include "modes/photometric/photometric_exam.h"
 #include "modes/photometric/photometric_record.h"
+#include "records/run_journal_reader.h"
 
 class QTabWidget;
 class QToolBar;
@@ -52,6 +53,9 @@ public:
     // Loads a .pmd file into a page (a new one when the current page holds
     // readings); false with an error box when it cannot be read.
     bool LoadFile(const QString& fileName);
+    // The readings of a run that did not end (its journal) on a page of
+    // their own, unsaved. False when the journal holds no reading.
+    bool RecoverRun(const TJournalContents& journal);
     void ExportCommand() override;
     bool ExportTo(const QString& fileName);
     bool BuildReport(TReport& report) override;

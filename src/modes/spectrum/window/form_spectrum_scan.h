@@ -21,6 +21,7 @@
 #include "kit/run_owner.h"
 #include "modes/spectrum/spectrum_exam.h"
 #include "modes/spectrum/window/spectrum_page.h"
+#include "records/run_journal_reader.h"
 
 class QMenu;
 class QPlainTextEdit;
@@ -62,6 +63,9 @@ public:
     // Loads a .std file into a page (a new one unless the last page is
     // empty). False with an error box when the file cannot be read.
     bool LoadFile(const QString& fileName);
+    // The points of a run that did not end (its journal), one page per cell,
+    // each unsaved. False when the journal holds no point.
+    bool RecoverRun(const TJournalContents& journal);
     void ExportCommand() override;
     // The shown page as a spreadsheet (header block, numbers as numbers),
     // or the peak table's rows when that is shown.

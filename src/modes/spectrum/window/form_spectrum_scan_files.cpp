@@ -6,6 +6,7 @@
 
 #include "instrument/workstation.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
+#include "modes/spectrum/spectrum_journal.h"
 #include "modes/spectrum/window/spectrum_param_memo.h"
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/spectrum_record_file.h"
@@ -112,6 +113,35 @@ bool TFormSpectrumScan::LoadFile(const QString& fileName) {
     refillMemo();
     NoteDataFile(fileName);
     return true;
+}
+
+bool TFormSpectrumScan::RecoverRun(const TJournalContents& journal) {
+    bool recovered = false;
+    for (int block = 0; block <= static_cast<int>(journal.Breaks.size()); ++block) {
+        TSpectrumRecord record = SpectrumRecordFromJournal(journal, block);
+        if (record.Empty()) continue;
+        TSpectrumPage* page = nullptr;
+        if (PageCount() == 0 || Page(PageCount() - 1)->HoldsData()) page = OpenPage();
+        else SelectPage(PageCount() - 1), page = Current();
+        if (!page) break;
+        const int index = CurrentPage();
+        QString note = UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复"));
+        const auto& cells = record.Param.SampleCells;
+        if (journal.Breaks.size() > 0 && block < static_cast<int>(cells.size()))
+            note += QStringLiteral(", %1 %2")
+                        .arg(UiText2(QStringLiteral("cell"), QStringLiteral("样品池")))
+                        .arg(cells[static_cast<size_t>(block)]);
+        record.Caption = QStringLiteral("%1 (%2)").arg(DataPageCaption(index + 1), note);
+        page->SetRecord(std::move(record));
+        // No file holds it: the close rules ask before it is lost again.
+        page->Unsaved = true;
+        SetPageCaption(index, page->Caption());
+        page->ResetAxes();
+        exam()->SetParam(page->Record.Param);
+        recovered = true;
+    }
+    refillMemo();
+    return recovered;
 }
 
 void TFormSpectrumScan::ExportCommand() {
