@@ -10,6 +10,7 @@
 #include "shell/mode_window_registry.h"
 
 #include "modes/photometric/window/form_photometric_scan.h"
+#include "modes/quant/window/form_quantitative_analysis.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 
 namespace absorbix {
@@ -21,6 +22,9 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Photometric,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPhotometricScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormPhotometricScan*>(w)->LoadFile(file); }});
+    registry.add(MeasureMode::Quant,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormQuantitativeAnalysis(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormQuantitativeAnalysis*>(w)->LoadFile(file); }});
 }
 
 }  // namespace absorbix
