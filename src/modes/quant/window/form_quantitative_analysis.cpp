@@ -200,8 +200,7 @@ int TFormQuantitativeAnalysis::OpenPage() {
         plotMenu_->attach(plot);
         row->addWidget(grid);
         row->addWidget(plot);
-        row->setStretchFactor(0, 3);
-        row->setStretchFactor(1, 2);
+        row->setSizes({440, 560});
         connect(grid, &QTableWidget::cellClicked, this, [this, kind] { SetMode(kind); });
         connect(grid, &QTableWidget::cellChanged, this,
                 [this, kind](int r, int c) { onCellChanged(kind, r, c); });
@@ -278,6 +277,8 @@ void TFormQuantitativeAnalysis::fillGrid(int page, TQuantKind kind) {
     for (size_t i = 0; i < rows.size(); ++i)
         for (int c = 0; c < rows[i].size(); ++c) grid->setCellText(static_cast<int>(i), c, rows[i][c]);
     grid->setFixedRows(kQuantHeaderRows);
+    grid->clearSpans();
+    if (columns > 1) grid->mergeCells(0, 0, 1, columns);
     // A concentration is typed; an absorbance only into a row added by hand.
     const int firstHand = r.SolutionCount(kind) - HandRowCount(r, kind) + kQuantHeaderRows;
     for (int row = kQuantHeaderRows; row < grid->rowCount(); ++row)
@@ -477,12 +478,18 @@ bool TFormQuantitativeAnalysis::chooseCells(TQuantParam& p) {
             auto l = Tables().lock();
             offered = Tables().QuantZeroCells;
         }
-        const bool noneZeroed = offered.empty();
-        if (noneZeroed) offered.assign(cells.begin(), cells.end());
+        // Standards and unknowns stand in cells of their own: the dialog
+        // offers the cells of the mode, and cells the reference pass did not
+        // cover have their reference measured first.
+        const std::vector<int> zeroed = offered;
+        offered.assign(cells.begin(), cells.end());
         TFormCell dlg(typeId, cellCount, offered, this);
         if (RunDialog(dlg) != QDialog::Accepted || dlg.cells().empty()) return false;
         cells.assign(dlg.cells().rbegin(), dlg.cells().rend());
-        if (firstRun_ || noneZeroed) Exam().SetForceReference(true);
+        const bool covered = std::all_of(cells.begin(), cells.end(), [&](int32_t c) {
+            return std::find(zeroed.begin(), zeroed.end(), c) != zeroed.end();
+        });
+        if (firstRun_ || !covered) Exam().SetForceReference(true);
         return true;
     }
     bool correction = false;
