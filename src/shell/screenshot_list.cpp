@@ -129,6 +129,16 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
         p.Waves = {5500, 5000, 6000};
         return new TFormQuantExamParam(*c.instrument->Profile, p, c.mainWindow);
     });
+    r.add("quant_param_calculate", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TQuantParam p = TQuantParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        p.PowerCount = 2;
+        p.KList = {QStringLiteral("0.01"), QStringLiteral("0.8"), QStringLiteral("-0.02")};
+        auto* dlg = new TFormQuantExamParam(*c.instrument->Profile, p, c.mainWindow);
+        dlg->setTypedCurve(true, p.KList);
+        if (auto* tabs = dlg->findChild<QTabWidget*>(QStringLiteral("pcParam"))) tabs->setCurrentIndex(1);
+        return dlg;
+    });
     // Spectrum window (empty) and its parameter dialog.
     r.add("spectrum_scan", [](Ctx c) -> QWidget* {
         if (!c.instrument) return nullptr;
