@@ -2,6 +2,8 @@
 // dialog: a file name stem and how to build the dialog. The widget is shown
 // (never exec'ed), grabbed and deleted; ctx.instrument is the first
 // instrument of the default program folder (the emulator, not connected).
+#include <QTabWidget>
+
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
