@@ -23,6 +23,7 @@
 #include "kit/language_file.h"
 #include "kit/measurement_plot.h"
 #include "kit/message_box.h"
+#include "kit/report.h"
 #include "kit/results_grid.h"
 #include "modes/mode_settings.h"
 #include "modes/quant/quant_record_file.h"
@@ -75,16 +76,16 @@ protected:
         sim::Emulator::process().reset();
     }
 
-    void Open() {
+    void Open(int typeId = 40) {
         ASSERT_TRUE(tmp_.isValid());
         home_ = tmp_.filePath("home");
         QDir().mkpath(home_ + "/Instrument Settings");
         IniFile profile;
-        profile.writeInt("General", "TypeID", 40);
+        profile.writeInt("General", "TypeID", typeId);
         profile.writeString("General", "Name", "Model");
         profile.writeInt("Cell", "AutoCell", 1);
         profile.writeInt("Cell", "CellCount", 8);
-        profile.writeInt("Wave", "WaveType", 1);
+        profile.writeInt("Wave", "WaveType", typeId == 40 ? 1 : 0);
         profile.writeInt("WaveRange", "Min", 190);
         profile.writeInt("WaveRange", "Max", 1100);
         ASSERT_TRUE(profile.save(home_ + "/Instrument Settings/model.ini"));
@@ -93,7 +94,7 @@ protected:
         settings.writeString("Settings", "Port", port);
         settings.writeInt("Instrument", "Count", 1);
         settings.writeInt("Instrument", "Instrument0SN", 1234);
-        settings.writeInt("Instrument", "Instrument0TypeID", 40);
+        settings.writeInt("Instrument", "Instrument0TypeID", typeId);
         ASSERT_TRUE(settings.save(home_ + "/Settings.ini"));
         ASSERT_TRUE(ws_.load(home_)) << ws_.error().toStdString();
         ws_.setPortName(port);
@@ -344,6 +345,69 @@ TEST_F(QuantWindowTest, UnsavedPagesAreAskedAboutOnClose) {
     EXPECT_TRUE(window_->close());
     ASSERT_TRUE(QFileInfo::exists(chosen));
     EXPECT_EQ(LoadQuantRecord(chosen).StandardPoints.size(), 5u);
+}
+
+TEST_F(QuantWindowTest, AModelWithAZeroPerCellIsZeroedFirstAtTheMethodsWavelengths) {
+    Open(11);
+    TQuantParam p = Method();
+    p.StandardCells = {1, 2};
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    EXPECT_EQ(LastRecordedMessage(), "Please Perform Zeroing First!");
+    ClearRecordedMessages();
+
+    window_->ZeroCommand();  // blanks in cells 1 and 2
+    ASSERT_TRUE(WaitFor([&] { return Recorded("Zeroing Complete!"); }));
+    ASSERT_TRUE(WaitFor([&] { return !window_->ZeroRunActive(); }));
+    ws_.current()->setStatus(isReady);
+    ASSERT_TRUE(sim::Emulator::process().setOptions("cells=dye:0.5;dye:1"));
+    ASSERT_TRUE(Measure(qkStandard));
+    ASSERT_EQ(Page().SolutionCount(qkStandard), 2);
+    const double a1 = *Page().Abs(qkStandard, 0), a2 = *Page().Abs(qkStandard, 1);
+    EXPECT_NEAR(a2 / a1, 2.0, 0.02) << "the dye's band doubles with its concentration";
+    EXPECT_EQ(Cell(qkStandard, 4, 1), "2");
+
+    // Other wavelengths need their own zero.
+    ClearRecordedMessages();
+    p.Waves = {6000};
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    EXPECT_EQ(LastRecordedMessage(), "Please Perform Zeroing First!");
+    EXPECT_NE(window_->Exam().ExamState.load(), esRunning);
+}
+
+TEST_F(QuantWindowTest, AutoSaveReportAndExportCarryThePage) {
+    ASSERT_TRUE(sim::Emulator::process().setOptions(kSeries));
+    Open();
+    TQuantParam p = Method();
+    p.SaveMode = 0;
+    p.QuantFileName = tmp_.filePath("auto.qtd");
+    window_->ApplyParam(p);
+    ASSERT_TRUE(Measure(qkStandard));
+    ASSERT_TRUE(QFileInfo::exists(p.QuantFileName));
+    EXPECT_EQ(LoadQuantRecord(p.QuantFileName).StandardPoints, Page().StandardPoints);
+    EXPECT_EQ(Page().Caption, "auto");
+    for (int s = 0; s < 5; ++s) ASSERT_TRUE(window_->EnterConc(s, QString::number(kStandards[s])));
+
+    // The report: the coefficients with 4 decimals, the line's memo, both tables.
+    QDir().mkpath(home_ + "/Report Template");
+    for (const char* name : {"quan_portrait.frf", "quan_landscape.frf"})
+        QFile::copy(QStringLiteral(ABSORBIX_DEFAULTS_DIR "/Report Template/") + name, home_ + "/Report Template/" + name);
+    TReport report;
+    ASSERT_TRUE(window_->BuildReport(report));
+    const auto k = ParseCoefficients(Page().Param.KList);
+    EXPECT_EQ(report.value("mmKValues"), QStringLiteral("K0 = %1    K1 = %2")
+                                             .arg(QString::number((*k)[0], 'f', 4), QString::number((*k)[1], 'f', 4)));
+    EXPECT_EQ(report.value("Memo2"), "ABS = K0 + K1 * C");
+    EXPECT_TRUE(report.html().contains("Unknown"));
+
+    const QString xls = tmp_.filePath("out.xls");
+    ASSERT_TRUE(window_->ExportTo(xls));
+    QFile f(xls);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("Standard")) << "the standards table";
+    EXPECT_TRUE(bytes.contains("Unknown")) << "and the unknowns table";
 }
 
 // ---------------------------------------------------------------- dialog

@@ -251,7 +251,7 @@ void TFormQuantitativeAnalysis::useForRun(int page) {
 }
 
 void TFormQuantitativeAnalysis::SetMode(TQuantKind mode) {
-    if (Busy() || RunActive()) return;
+    if (mode == mode_ || Busy() || RunActive()) return;
     mode_ = mode;
     Exam().SetMode(mode);
     if (CurrentPage() >= 0) refresh(CurrentPage());
@@ -543,6 +543,11 @@ void TFormQuantitativeAnalysis::StartCommand() {
     if (!chooseCells(p)) return;
     records_[static_cast<size_t>(page)].Param = p;
     useForRun(page);
+    // A zero set taken at other wavelengths would pair readings with the wrong references.
+    if (Exam().Scheme() == TFixedWaveScheme::ZeroSet && !Exam().ZeroSetFits()) {
+        InformationBox(this, ZeroFirstText());
+        return;
+    }
     measuring_ = page;
     Exam().SetRunOption(1);
     progress()->begin();
