@@ -275,6 +275,33 @@ TEST_F(QuantWindowTest, ConcentrationsAreTypedRefusedDeletedAndReloaded) {
     EXPECT_EQ(Page().Caption, "series");
 }
 
+// What the user types into the table's concentration column, and clicking a
+// table to choose what is measured next.
+TEST_F(QuantWindowTest, TypingIntoTheTableEntersAConcentrationAndAClickChoosesTheMode) {
+    ASSERT_TRUE(sim::Emulator::process().setOptions(kSeries));
+    Open();
+    window_->ApplyParam(Method());
+    ASSERT_TRUE(Measure(qkStandard));
+    ResultsGrid* standards = window_->Grid(0, qkStandard);
+    EXPECT_FALSE(standards->cellReadOnly(3, 2));
+    EXPECT_TRUE(standards->cellReadOnly(3, 3)) << "a measured absorbance is not typed over";
+    standards->setCellText(3, 2, "0.25");
+    ASSERT_TRUE(WaitFor([&] { return Page().Conc(qkStandard, 0).has_value(); }));
+    EXPECT_NEAR(*Page().Conc(qkStandard, 0), 0.25, 1e-7);
+    EXPECT_EQ(window_->Grid(0, qkStandard)->cellText(3, 2), "0.25000");
+    ClearRecordedMessages();
+    window_->Grid(0, qkStandard)->setCellText(4, 2, "half");
+    ASSERT_TRUE(WaitFor([&] { return !LastRecordedMessage().isEmpty(); }));
+    EXPECT_EQ(LastRecordedMessage(), MessageText(kMsgInputConcOrAbs));
+    EXPECT_FALSE(Page().Conc(qkStandard, 1));
+    EXPECT_EQ(window_->Grid(0, qkStandard)->cellText(4, 2), "");
+
+    emit window_->Grid(0, qkUnknown)->cellClicked(3, 0);
+    EXPECT_EQ(window_->Mode(), qkUnknown);
+    EXPECT_EQ(Cell(qkUnknown, 0, 0), "Unknown ---- Using");
+    EXPECT_EQ(Cell(qkStandard, 0, 0), "Standard");
+}
+
 TEST_F(QuantWindowTest, UnknownsNeedACurveAndAFailedFitKeepsTheCurve) {
     ASSERT_TRUE(sim::Emulator::process().setOptions(kSeries));
     Open();
