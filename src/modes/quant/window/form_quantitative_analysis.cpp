@@ -567,8 +567,11 @@ void TFormQuantitativeAnalysis::StopCommand() {
         zero_.release();
     }
     if (Exam().ExamState == esRunning) {
+        // What was measured stays on the page; the next run starts with its
+        // reference again.
         Exam().Stop();
         Exam().Reset();
+        Exam().SetForceReference(true);
     }
     Prompts().closeWaitBoxes();
     progress()->cancel();
