@@ -10,6 +10,7 @@
 #include "shell/mode_window_registry.h"
 
 #include "modes/photometric/window/form_photometric_scan.h"
+#include "modes/quant/window/form_quantitative_analysis.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 
 namespace absorbix {
@@ -23,6 +24,10 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPhotometricScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormPhotometricScan*>(w)->LoadFile(file); },
                   [](QWidget* w, const TJournalContents& j) { return static_cast<TFormPhotometricScan*>(w)->RecoverRun(j); }});
+    registry.add(MeasureMode::Quant,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormQuantitativeAnalysis(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormQuantitativeAnalysis*>(w)->LoadFile(file); },
+                  {}});
 }
 
 }  // namespace absorbix

@@ -2,11 +2,15 @@
 // dialog: a file name stem and how to build the dialog. The widget is shown
 // (never exec'ed), grabbed and deleted; ctx.instrument is the first
 // instrument of the default program folder (the emulator, not connected).
+#include <QTabWidget>
+
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
 #include "modes/photometric/window/form_photometric_param.h"
 #include "modes/photometric/window/form_photometric_scan.h"
+#include "modes/quant/window/form_quant_exam_param.h"
+#include "modes/quant/window/form_quantitative_analysis.h"
 #include "modes/spectrum/window/form_channel_color.h"
 #include "modes/spectrum/window/form_overlay.h"
 #include "modes/spectrum/window/form_peak_picking.h"
@@ -101,6 +105,41 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
         TPhotometricParam p = TPhotometricParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
         p.Formulas = {{QStringLiteral("Ratio"), QStringLiteral("A/B")}};
         return new TFormPhotometricParam(*c.instrument->Profile, p, c.mainWindow);
+    });
+    // Quantitative window with a curve fitted through five standards typed
+    // in, and its parameter dialog.
+    r.add("quant_analysis", [](Ctx c) -> QWidget* {
+        if (!c.instrument) return nullptr;
+        ModeWindowContext ctx;
+        ctx.workstation = c.workstation;
+        ctx.settings = c.settings;
+        ctx.instrument = c.instrument;
+        auto* w = new TFormQuantitativeAnalysis(ctx);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        const char* standards[][2] = {{"1", "0.112"}, {"2", "0.209"}, {"4", "0.405"}, {"6", "0.611"}, {"8", "0.798"}};
+        for (int i = 0; i < 5; ++i) {
+            w->AddRowCommand();
+            w->EnterConc(i, QString::fromLatin1(standards[i][0]));
+            w->EnterAbs(i, QString::fromLatin1(standards[i][1]));
+        }
+        return w;
+    });
+    r.add("quant_param", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TQuantParam p = TQuantParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        p.ExamMethod = 3;
+        p.Waves = {5500, 5000, 6000};
+        return new TFormQuantExamParam(*c.instrument->Profile, p, c.mainWindow);
+    });
+    r.add("quant_param_calculate", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TQuantParam p = TQuantParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        p.PowerCount = 2;
+        p.KList = {QStringLiteral("0.01"), QStringLiteral("0.8"), QStringLiteral("-0.02")};
+        auto* dlg = new TFormQuantExamParam(*c.instrument->Profile, p, c.mainWindow);
+        dlg->setTypedCurve(true, p.KList);
+        if (auto* tabs = dlg->findChild<QTabWidget*>(QStringLiteral("pcParam"))) tabs->setCurrentIndex(1);
+        return dlg;
     });
     // Spectrum window (empty) and its parameter dialog.
     r.add("spectrum_scan", [](Ctx c) -> QWidget* {

@@ -322,3 +322,30 @@ TEST(QuantTables, RowsCaptionsAndCurveTexts) {
     r.Param.KList.clear();
     EXPECT_EQ(QuantAxisTitle(r.Param), QStringLiteral("Conc. mg/l"));
 }
+
+// Rows added by hand come after the measured standards, take a typed
+// absorbance (a measured standard keeps its own) and join the curve.
+TEST(QuantRecord, HandAddedStandardsFollowTheMeasuredOnesAndJoinTheCurve) {
+    TQuantRecord r = PageAt({5500}, QStringLiteral("A"));
+    MeasureFlat(r, qkStandard, 0.2, 1);
+    ASSERT_EQ(EnterStandardConc(r, 0, 1.0f), TCurveFault::TooFewStandards);
+    AddStandardRow(r);
+    EXPECT_EQ(r.SolutionCount(qkStandard), 2);
+    EXPECT_EQ(HandRowCount(r, qkStandard), 1);
+    EXPECT_EQ(r.Cell(qkStandard, 1), 0);
+    // The measured standard's absorbance stays what was read.
+    EXPECT_EQ(EnterStandardAbs(r, 0, 0.5f), TCurveFault::NoAbsorbance);
+    EXPECT_NEAR(*r.Abs(qkStandard, 0), 0.2, 1e-6);
+    EXPECT_EQ(EnterStandardAbs(r, 1, 0.6f), TCurveFault::TooFewStandards) << "no concentration yet";
+    ASSERT_EQ(EnterStandardConc(r, 1, 3.0f), TCurveFault::None);
+    // Through (1, 0.2) and (3, 0.6): Abs = 0 + 0.2 C.
+    const auto k = ParseCoefficients(r.Param.KList);
+    ASSERT_TRUE(k);
+    EXPECT_NEAR((*k)[0], 0.0, 1e-6);
+    EXPECT_NEAR((*k)[1], 0.2, 1e-6);
+    EXPECT_TRUE(StandardsComplete(r));
+    // A value that is not a number clears the absorbance and keeps the curve.
+    EXPECT_EQ(EnterStandardAbs(r, 1, std::nanf("")), TCurveFault::TooFewStandards);
+    EXPECT_FALSE(r.Abs(qkStandard, 1));
+    EXPECT_EQ(ParseCoefficients(r.Param.KList), k);
+}

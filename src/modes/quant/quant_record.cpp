@@ -165,6 +165,26 @@ bool RemoveSolution(TQuantRecord& r, TQuantKind kind, int s) {
     return true;
 }
 
+void AddStandardRow(TQuantRecord& r) {
+    const int f = std::max(r.FormulaCount(), 1);
+    // A row begins where every earlier standard's results end.
+    r.StandardResults.resize(static_cast<size_t>(r.SolutionCount(qkStandard)) * static_cast<size_t>(f));
+    r.StandardResults.resize(r.StandardResults.size() + static_cast<size_t>(f));
+}
+
+int HandRowCount(const TQuantRecord& r, TQuantKind kind) {
+    const int measured = CeilDiv(r.Points(kind).size(), r.WaveCount());
+    return std::max(0, r.SolutionCount(kind) - measured);
+}
+
+TCurveFault EnterStandardAbs(TQuantRecord& r, int s, std::optional<float> abs) {
+    if (s < r.SolutionCount(qkStandard) - HandRowCount(r, qkStandard)) return TCurveFault::NoAbsorbance;
+    TQuantResult* own = r.Result(qkStandard, s);
+    if (!own) return TCurveFault::NoAbsorbance;
+    own->Abs = abs && std::isfinite(*abs) ? abs : std::nullopt;
+    return RefitStandards(r);
+}
+
 TCurveFault RefitStandards(TQuantRecord& r) {
     const size_t count = r.StandardResults.size();
     return TakeFit(r, r.Param.PowerCount == 1 ? FitStandardsLine(r.Param.ZeroInsert, r.StandardResults, count)

@@ -95,6 +95,16 @@ TCurveFault EnterStandardConc(TQuantRecord& r, int s, std::optional<float> conc)
 void SetUnknownConc(TQuantRecord& r, int s, std::optional<float> conc);
 // Removes solution `s` of a kind: its readings and its results.
 bool RemoveSolution(TQuantRecord& r, TQuantKind kind, int s);
+// A standard added by hand ("Add Row"): results without readings, its
+// concentration and absorbance typed in. Standards the run measures go
+// before it (a page with hand rows takes no further standard readings).
+void AddStandardRow(TQuantRecord& r);
+// Solutions of a kind that have no readings (rows added by hand).
+int HandRowCount(const TQuantRecord& r, TQuantKind kind);
+// The absorbance typed into a hand-added standard (a standard without
+// readings), stored on its own result, then the curve fitted again; a
+// measured standard keeps its absorbance (NoAbsorbance).
+TCurveFault EnterStandardAbs(TQuantRecord& r, int s, std::optional<float> abs);
 
 // ---- curves ----
 
