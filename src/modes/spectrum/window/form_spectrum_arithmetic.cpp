@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "modes/spectrum/window/dialog_names.h"
+#include "kit/dialogs/dialog_names.h"
 #include "modes/spectrum/spectrum_arithmetic.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
