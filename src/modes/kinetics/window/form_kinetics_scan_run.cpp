@@ -88,7 +88,10 @@ void TFormKineticsScan::StartCommand() {
         // A reference measured for other cells does not serve this choice.
         if (referenceCells_ != p.SampleCells) exam()->SetForceReference(true);
     }
-    if (!p.SampleCells.empty()) p.SampleCell = static_cast<uint16_t>(p.SampleCells.front());
+    // A single-cell model keeps its sample place (SampleCell) from the
+    // parameters; a holder's first chosen cell names the run's cell.
+    if (Capabilities().MultiCell() && !p.SampleCells.empty())
+        p.SampleCell = static_cast<uint16_t>(p.SampleCells.front());
     exam()->SetParam(p);
     handZeroingToRun();
     exam()->SetRunOption(1);
