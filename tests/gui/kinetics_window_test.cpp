@@ -278,7 +278,7 @@ TEST_F(KineticsWindowTest, ModelElevenRunsOnlyAfterItsZeroing) {
     // Both cells on one page, one block after the other, one curve each.
     ASSERT_EQ(page->RowCount(), 8);
     EXPECT_EQ(page->Record.CellBlockCount(), 2);
-    EXPECT_EQ(page->Plot->channelCount(), 2);
+    EXPECT_EQ(page->Plot->channelCount(), 3);  // first cell, peak marks, second cell
     // Each block changes at the rate of the cell it names.
     for (int b = 0; b < 2; ++b) {
         const double rate = page->Record.BlockCell(b) == 1 ? 0.02 : 0.01;

@@ -39,6 +39,7 @@ TFormKineticsScan::TFormKineticsScan(const ModeWindowContext& context, QWidget* 
     }
     if (ctx().settings) SpectrumSharedState().LoadChannelColors(*ctx().settings);
 
+    Pick.PickThreshold = kKineticsPickThreshold;
     series_ = new SeriesTimer(this);
     connect(series_, &SeriesTimer::nextScan, this, &TFormKineticsScan::nextRun);
 
@@ -89,6 +90,16 @@ void TFormKineticsScan::buildUi() {
     auto* lower = new QSplitter(Qt::Horizontal, split);
     tablePages_ = new QTabWidget(lower);
     tablePages_->setObjectName(QStringLiteral("pcTable"));
+    peakTable_ = new ResultsGrid(tablePages_);
+    peakTable_->setObjectName(QStringLiteral("gridPeak"));
+    tablePages_->addTab(peakTable_, QStringLiteral("Peak Picking Data"));
+    tablePages_->setTabVisible(0, false);
+    QMenu* peakMenu = peakTable_->contextMenu();
+    peakMenu->addSeparator();
+    connect(peakMenu->addAction(UiText2(QStringLiteral("&Mark"), QStringLiteral("标记(&M)"))), &QAction::triggered,
+            this, &TFormKineticsScan::MarkCommand);
+    connect(peakMenu->addAction(UiText2(QStringLiteral("All mark"), QStringLiteral("全部标记"))), &QAction::triggered,
+            this, &TFormKineticsScan::AllMarkCommand);
     memo_ = new QPlainTextEdit(lower);
     memo_->setObjectName(QStringLiteral("memoParam"));
     memo_->setReadOnly(true);
@@ -120,6 +131,7 @@ QToolBar* TFormKineticsScan::buildToolBar() {
     addAction(bar, "actStart", QStringLiteral("Start"), [this] { StartCommand(); });
     addAction(bar, "actStop", QStringLiteral("Stop"), [this] { StopCommand(); });
     addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
+    addAction(bar, "actPeakPicking", QStringLiteral("Peak Picking"), [this] { PeakPickingCommand(); });
     addAction(bar, "actCursor", QStringLiteral("Cursor"), [this] { plotMenu_->toggleCursor(); });
     addDataMenu(bar, true);
     addReportMenu(bar);
@@ -245,6 +257,9 @@ bool TFormKineticsScan::ClosePage(int index) {
     }
     pageSet_->remove(index);
     pages_.erase(pages_.begin() + index);
+    // The peak table follows the pages that move up.
+    if (pickedPage_ == index) pickedPage_ = -1;
+    else if (pickedPage_ > index) --pickedPage_;
     delete page->Plot;
     delete page->Table;
     delete page;

@@ -19,6 +19,7 @@
 #include "kit/measurement_window.h"
 #include "kit/run_owner.h"
 #include "modes/kinetics/kinetics_exam.h"
+#include "modes/kinetics/kinetics_record_processing.h"
 #include "modes/kinetics/window/kinetics_page.h"
 
 class QPlainTextEdit;
@@ -63,6 +64,15 @@ public:
     // keeps what the dialog ended with.
     void ActivityCommand();
     void OverlayCommand();
+    // "Peak Picking": the peak dialog, then the marks of the selected page
+    // drawn and listed in the peak table.
+    void PeakPickingCommand();
+    // The peak table's "&Mark" (shows or hides the selected row's mark) and
+    // "All mark" (all shown, or all hidden when all are shown).
+    void MarkCommand();
+    void AllMarkCommand();
+    ResultsGrid* PeakTable() const { return peakTable_; }
+    TPeakPickingSettings Pick;
 
     // ---- pages ----
     int PageCount() const { return static_cast<int>(pages_.size()); }
@@ -139,6 +149,8 @@ private:
     QTabWidget* tablePages_ = nullptr;
     TMeasurementPlot* overlayPlot_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
+    ResultsGrid* peakTable_ = nullptr;
+    int pickedPage_ = -1;
     PlotMenu* plotMenu_ = nullptr;
 };
 

@@ -5,8 +5,10 @@
 
 #include "kit/language_file.h"
 #include "kit/measurement_plot.h"
+#include "kit/plot_label.h"
 #include "kit/results_grid.h"
 #include "modes/kinetics/kinetics_exam_data.h"
+#include "modes/spectrum/spectrum_record_processing.h"
 
 namespace absorbix {
 
@@ -17,7 +19,10 @@ TKineticsPage::TKineticsPage(TMeasurementPlot* plot, ResultsGrid* table, const Q
     flush_->setSingleShot(true);
     flush_->setInterval(0);
     connect(flush_, &QTimer::timeout, this, &TKineticsPage::FlushRows);
-    if (Plot->channelCount() == 0) Plot->addChannel(QStringLiteral("Kinetics"), Qt::blue, 3);
+    if (Plot->channelCount() == 0) {
+        Plot->addChannel(QStringLiteral("Kinetics"), Qt::blue, 3);
+        Plot->addMarkerChannel(QStringLiteral("Peaks"), Qt::black);
+    }
     Plot->setXQuantity({TimeAxisTitle(), 0, {}});
     LayoutTable(Table);
 }
@@ -84,7 +89,7 @@ void TKineticsPage::Redraw() {
     }
     // A page of several cells draws each cell's block as its own stretch of
     // the curve: the times start again at 0, so they are not sorted.
-    Plot->removeChannelsFrom(kCurveChannel + 1);
+    Plot->removeChannelsFrom(kMarkerChannel + 1);
     for (int i = 0; i < Record.Size(); ++i) {
         if (blockChannel(i) == kCurveChannel) continue;
         Plot->addPoint(blockChannel(i), xs[i], ys[i], false);
@@ -93,6 +98,24 @@ void TKineticsPage::Redraw() {
     while (first < Record.Size() && blockChannel(first) == kCurveChannel) ++first;
     if (QCPGraph* g = Plot->channel(kCurveChannel)) g->setData(xs.mid(0, first), ys.mid(0, first), true);
     FlushRows();
+    DrawMarks();
+}
+
+void TKineticsPage::DrawMarks() {
+    Plot->clearChannel(kMarkerChannel);
+    for (QCPItemText* a : Annotations) Plot->removeItem(a);
+    Annotations.clear();
+    for (const TPeakMark& m : Record.Peaks) {
+        const double ax = Rounded(m.X, 2);
+        const double ay = Rounded(m.Y, Record.Param.ResultDecimal);
+        QCPItemText* text = Plot->addPointLabel(ax, ay, QString::asprintf("%4.2f", ax), m.Peak);
+        text->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+        text->setColor(Qt::blue);
+        text->setVisible(m.Shown);
+        Annotations.push_back(text);
+        if (m.Shown) Plot->addPoint(kMarkerChannel, m.X, m.Y, false);
+    }
+    Plot->makeRoomForLabels();
     Plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -100,13 +123,15 @@ int TKineticsPage::blockChannel(int i) {
     const auto& cells = Record.Param.SampleCells;
     const int k = TKineticsExamData::TimePointCount(Record.Param.TimeInternal, Record.Param.TimeCount);
     const int block = cells.size() > 1 && k > 0 ? i / k : 0;
-    while (Plot->channelCount() <= block) {
-        static const QColor colors[] = {Qt::blue, Qt::red, Qt::darkGreen, Qt::magenta, Qt::darkCyan, Qt::darkYellow};
-        const int n = Plot->channelCount();
-        Plot->addChannel(QStringLiteral("Cell %1").arg(n < int(cells.size()) ? cells[size_t(n)] : n + 1),
-                         colors[n % 6], 3);
+    if (block == 0) return kCurveChannel;
+    // Further cells follow the marker channel.
+    while (Plot->channelCount() <= block + kMarkerChannel) {
+        static const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::magenta, Qt::darkCyan, Qt::darkYellow};
+        const int b = Plot->channelCount() - kMarkerChannel;
+        Plot->addChannel(QStringLiteral("Cell %1").arg(b < int(cells.size()) ? cells[size_t(b)] : b + 1),
+                         colors[(b - 1) % 5], 3);
     }
-    return block;
+    return block + kMarkerChannel;
 }
 
 void TKineticsPage::FlushRows() {
@@ -137,8 +162,8 @@ void TKineticsPage::Clear() {
     written_ = 0;
     Table->setRowCount(kHeaderRows);
     Plot->clearChannel(kCurveChannel);
-    Plot->removeChannelsFrom(kCurveChannel + 1);
-    Plot->replot(QCustomPlot::rpQueuedReplot);
+    Plot->removeChannelsFrom(kMarkerChannel + 1);
+    DrawMarks();
 }
 
 void TKineticsPage::ResetAxes() {

@@ -19,6 +19,7 @@
 
 #include "modes/kinetics/kinetics_record.h"
 
+class QCPItemText;
 class QTimer;
 
 namespace absorbix {
@@ -30,6 +31,7 @@ class TKineticsPage : public QObject {
     Q_OBJECT
 public:
     static constexpr int kCurveChannel = 0;
+    static constexpr int kMarkerChannel = 1;
     static constexpr int kHeaderRows = 2;
 
     // The page takes no ownership of the widgets.
@@ -56,6 +58,9 @@ public:
     int RowCount() const;
     bool HoldsData() const { return RowCount() > 0; }
     void Clear();
+    // Draws the record's peak marks (markers and labels), in the record's
+    // order, so mark i, label i and peak table row i stay together.
+    void DrawMarks();
     // x from 0 over TimeCount seconds ("Time(s)"), y ResultMin .. ResultMax.
     void ResetAxes();
     void SetAxesFrom(const TKineticsExamParam& p);
@@ -67,13 +72,15 @@ public:
 
     TMeasurementPlot* Plot = nullptr;
     ResultsGrid* Table = nullptr;
+    QVector<QCPItemText*> Annotations;
 
 private:
     void queueRow(double x, double y, int decimals);
     // Widens the time axis to keep `x` in view.
     void growTimeAxis(double x);
     // The channel of point i: a page of several cells draws each cell's
-    // block of readings as its own curve (channel 0 the first cell).
+    // block of readings as its own curve (channel 0 the first cell, the
+    // others after the marker channel).
     int blockChannel(int i);
     struct Row {
         double x, y;
