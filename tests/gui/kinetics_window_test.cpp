@@ -330,6 +330,23 @@ TEST_F(KineticsWindowTest, ASavedPageLoadsBackEqualAndUnsavedPagesAreOfferedOnCl
     EXPECT_EQ(loaded->Record.Param.WaveLength, 3400);
     EXPECT_EQ(loaded->Record.Param.TimeCount, 5);
     EXPECT_EQ(loaded->Record.Param.ResultDecimal, 4);
+
+    // Arithmetic as the dialog opens: the last page plus the first.
+    window_->ArithmeticCommand();
+    ASSERT_EQ(window_->PageCount(), 3);
+    TKineticsPage* sum = window_->Page(2);
+    EXPECT_EQ(sum->Caption(), "reaction+reaction");
+    ASSERT_EQ(sum->Record.Size(), saved.Size());
+    for (int i = 0; i < saved.Size(); ++i) EXPECT_NEAR(sum->Record.Value(i), 2 * saved.Value(i), 1e-5) << i;
+    EXPECT_TRUE(sum->Unsaved);
+
+    // Conversion as the dialog opens (Abs/T%) of the selected sum page.
+    window_->ConversionCommand();
+    ASSERT_EQ(window_->PageCount(), 4);
+    TKineticsPage* trans = window_->Page(3);
+    EXPECT_EQ(trans->Caption(), "reaction+reaction--ABS<-->T%");
+    EXPECT_EQ(trans->Record.Param.ResultType, dmTrans);
+    EXPECT_NEAR(trans->Record.Value(0), 100 * std::pow(10.0, -sum->Record.Value(0)), 1e-3);
 }
 
 // The dialog over a hand-made page: readings rising by 0.001 per second.

@@ -12,9 +12,9 @@ namespace absorbix {
 
 namespace {
 
-std::vector<double> DisplayValues(const TSpectrumExamParam& param, const TExamPointList& points) {
+std::vector<double> DisplayValues(int mode, const TExamPointList& points) {
     std::vector<double> v(points.size());
-    for (size_t i = 0; i < points.size(); ++i) v[i] = TSpectrumExamData::DisplayValue(points[i], param.ResultType);
+    for (size_t i = 0; i < points.size(); ++i) v[i] = TSpectrumExamData::DisplayValue(points[i], mode);
     return v;
 }
 
@@ -131,17 +131,20 @@ int MinimumPointsFor(const TConversionChoice& choice) {
 
 TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPointList& points,
                                   const TConversionChoice& choice, std::vector<double>& values) {
+    return ConvertedCurveValues(param.ResultType, points, param.Stepping / 10.0, choice, values);
+}
+
+TConversionResult ConvertedCurveValues(int mode, const TExamPointList& points, double step,
+                                       const TConversionChoice& choice, std::vector<double>& values) {
     values.clear();
     switch (choice.Kind) {
     case TConversionKind::AbsT: {
-        if (param.ResultType != dmAbs && param.ResultType != dmTrans) return TConversionResult::WrongMode;
-        TSpectrumExamParam other = param;
-        other.ResultType = param.ResultType == dmAbs ? dmTrans : dmAbs;
-        values = DisplayValues(other, points);
+        if (mode != dmAbs && mode != dmTrans) return TConversionResult::WrongMode;
+        values = DisplayValues(mode == dmAbs ? dmTrans : dmAbs, points);
         return TConversionResult::Done;
     }
     case TConversionKind::Log:
-        values = DisplayValues(param, points);
+        values = DisplayValues(mode, points);
         // In single precision, as the points keep their values.
         for (double& x : values) {
             float f = static_cast<float>(x);
@@ -150,7 +153,7 @@ TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPo
         }
         return TConversionResult::Done;
     case TConversionKind::Reciprocal:
-        values = DisplayValues(param, points);
+        values = DisplayValues(mode, points);
         for (double& x : values) {
             float f = static_cast<float>(x);
             if (f != 0) f = 1.0f / f;
@@ -158,11 +161,11 @@ TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPo
         }
         return TConversionResult::Done;
     case TConversionKind::Smooth:
-        values = DisplayValues(param, points);
+        values = DisplayValues(mode, points);
         return SmoothValues(values) ? TConversionResult::Done : TConversionResult::TooFewPoints;
     case TConversionKind::Derivative:
-        values = DisplayValues(param, points);
-        return DeriveValues(values, param.Stepping / 10.0, choice.DeltaLambda, std::clamp(choice.Order, 1, 4))
+        values = DisplayValues(mode, points);
+        return DeriveValues(values, step, choice.DeltaLambda, std::clamp(choice.Order, 1, 4))
                    ? TConversionResult::Done
                    : TConversionResult::TooFewPoints;
     }

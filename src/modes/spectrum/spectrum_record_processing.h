@@ -57,6 +57,10 @@ int MinimumPointsFor(const TConversionChoice& choice);
 // display values (TooFewPoints).
 TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPointList& points,
                                   const TConversionChoice& choice, std::vector<double>& values);
+// The same for any curve read in data mode `mode` (Abs, T%, E, R) with its
+// points `step` apart along x (nm, s): the derivative's h is v x step.
+TConversionResult ConvertedCurveValues(int mode, const TExamPointList& points, double step,
+                                       const TConversionChoice& choice, std::vector<double>& values);
 
 // The converted page of `source`: caption, DerivedParam, the source's
 // acquisition time, sample name and remarks, and copies of its points carrying the converted values

@@ -131,7 +131,9 @@ QToolBar* TFormKineticsScan::buildToolBar() {
     addAction(bar, "actStart", QStringLiteral("Start"), [this] { StartCommand(); });
     addAction(bar, "actStop", QStringLiteral("Stop"), [this] { StopCommand(); });
     addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
+    addAction(bar, "actArithmetic", QStringLiteral("Arithmetic"), [this] { ArithmeticCommand(); });
     addAction(bar, "actPeakPicking", QStringLiteral("Peak Picking"), [this] { PeakPickingCommand(); });
+    addAction(bar, "actConversion", QStringLiteral("Spectrum Conversion"), [this] { ConversionCommand(); });
     addAction(bar, "actCursor", QStringLiteral("Cursor"), [this] { plotMenu_->toggleCursor(); });
     addDataMenu(bar, true);
     addReportMenu(bar);

@@ -70,6 +70,11 @@ public:
     // The peak table's "&Mark" (shows or hides the selected row's mark) and
     // "All mark" (all shown, or all hidden when all are shown).
     void MarkCommand();
+    // "Spectrum Conversion": a new page of the selected page's readings
+    // converted (Abs/T%, log, reciprocal, smoothing, derivative over time).
+    void ConversionCommand();
+    // "Arithmetic": a new page of two pages combined reading by reading.
+    void ArithmeticCommand();
     void AllMarkCommand();
     ResultsGrid* PeakTable() const { return peakTable_; }
     TPeakPickingSettings Pick;
@@ -123,6 +128,8 @@ private:
     void startRunPage(TKineticsPage& page);
     void finishRunPage();
     bool writePage(TKineticsPage& page, const QString& fileName);
+    // A new page for a derived record (conversion, arithmetic), drawn from it.
+    TKineticsPage* openDerivedPage(TKineticsRecord record);
     QString operatorName() const;
     bool autoSave();
     void repeatOrFinish();

@@ -6,12 +6,16 @@
 
 #include "instrument/korvel_binding.h"
 #include "kit/language_file.h"
+#include "kit/measurement_plot.h"
 #include "kit/message_box.h"
 #include "kit/peak_table.h"
 #include "kit/results_grid.h"
 #include "modes/kinetics/window/form_kinetics_scan.h"
 #include "modes/spectrum/spectrum_record_processing.h"
+#include "modes/spectrum/spectrum_arithmetic.h"
 #include "modes/spectrum/window/form_peak_picking.h"
+#include "modes/spectrum/window/form_spectrum_arithmetic.h"
+#include "modes/spectrum/window/form_spectrum_conversion.h"
 
 namespace absorbix {
 
@@ -73,6 +77,72 @@ void TFormKineticsScan::AllMarkCommand() {
         TPeakTable::SetMarkShown(*peakTable_, static_cast<int>(i), show);
     }
     page->DrawMarks();
+}
+
+TKineticsPage* TFormKineticsScan::openDerivedPage(TKineticsRecord record) {
+    TKineticsPage* page = OpenPage();
+    if (!page) return nullptr;
+    const QString caption = record.Caption;
+    page->SetRecord(std::move(record));
+    page->Unsaved = page->HoldsData();
+    SetPageCaption(PageIndex(page), caption);
+    page->ResetAxes();
+    // A log, reciprocal or derivative leaves the display range: the axes
+    // then fit the values.
+    const TKineticsExamParam& p = page->Record.Param;
+    const std::vector<double> values = page->Record.Values();
+    if (std::any_of(values.begin(), values.end(), [&](double v) { return v < p.ResultMin || v > p.ResultMax; }))
+        page->Plot->autosize();
+    return page;
+}
+
+void TFormKineticsScan::ConversionCommand() {
+    if (refuseWhenBusy()) return;
+    TKineticsPage* page = OverlaySelected() ? nullptr : Current();
+    if (!page) {
+        InformationBox(this, UiText(QStringLiteral("M13"), QStringLiteral("Please select a spectrum!")));
+        return;
+    }
+    if (!page->HoldsData() || !page->Param()) {
+        InformationBox(this, UiText2(QStringLiteral("No data,cannot do it!"), QStringLiteral("没有数据，无法操作!")));
+        return;
+    }
+    TFormSpectrumConversion dialog(QStringLiteral("Delta t:"), {"1", "2", "5", "10"}, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    page->FlushRows();
+    TKineticsRecord converted;
+    const TConversionResult r = ConvertKineticsRecord(page->Record, dialog.choice(), converted);
+    if (r == TConversionResult::TooFewPoints)
+        InformationBox(this, UiText2(QStringLiteral("Too few points for this conversion: the values are unchanged."),
+                                     QStringLiteral("数据点太少，数值未变。")));
+    // Abs/T% of a page in E has no values: the new page says so by being empty.
+    openDerivedPage(std::move(converted));
+}
+
+void TFormKineticsScan::ArithmeticCommand() {
+    if (refuseWhenBusy()) return;
+    if (pages_.empty()) {
+        InformationBox(this, UiText2(QStringLiteral("No data,cannot do it!"), QStringLiteral("没有数据，无法操作!")));
+        return;
+    }
+    QStringList captions;
+    for (const TKineticsPage* p : pages_) captions << p->Caption();
+    const auto matching = [this](int a, int b) {
+        const TKineticsPage* pa = Page(a);
+        const TKineticsPage* pb = Page(b);
+        return pa && pb && pa->Param() && pb->Param() && KineticsMatching(*pa->Param(), *pb->Param());
+    };
+    TFormSpectrumArithmetic dialog(captions, matching, QStringLiteral("FormKinetMath"),
+                                   QStringLiteral("Kinetics Arithmetic"), this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    TKineticsPage* a = Page(dialog.first());
+    TKineticsPage* b = Page(dialog.second());
+    if (!a || !b) return;
+    a->FlushRows();
+    b->FlushRows();
+    TKineticsRecord combined;
+    if (!CombineKineticsRecords(a->Record, dialog.op(), b->Record, combined)) return;
+    openDerivedPage(std::move(combined));
 }
 
 }  // namespace absorbix
