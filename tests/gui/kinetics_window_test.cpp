@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -33,6 +34,7 @@
 #include "modes/kinetics/window/form_kinetics_scan.h"
 #include "modes/kinetics/window/kinetics_shared_state.h"
 #include "modes/mode_settings.h"
+#include "modes/spectrum/window/form_overlay.h"
 #include "records/ini_file.h"
 #include "records/print_param.h"
 #include "records/sys_settings.h"
@@ -73,6 +75,7 @@ protected:
                 return cell->result();
             }
             if (auto* a = qobject_cast<TFormActivity*>(&d); a && activity_) activity_(*a);
+            if (auto* o = qobject_cast<TFormOverlay*>(&d); o && overlay_) overlay_(*o);
             return int(QDialog::Accepted);
         });
     }
@@ -162,6 +165,7 @@ protected:
     TPrintParam print_;
     std::unique_ptr<TFormKineticsScan> window_;
     std::function<void(TFormActivity&)> activity_;
+    std::function<void(TFormOverlay&)> overlay_;
 };
 
 TEST_F(KineticsWindowTest, AReactionOfKnownRateGivesItsRateAndActivity) {
@@ -347,6 +351,19 @@ TEST_F(KineticsWindowTest, ASavedPageLoadsBackEqualAndUnsavedPagesAreOfferedOnCl
     EXPECT_EQ(trans->Caption(), "reaction+reaction--ABS<-->T%");
     EXPECT_EQ(trans->Record.Param.ResultType, dmTrans);
     EXPECT_NEAR(trans->Record.Value(0), 100 * std::pow(10.0, -sum->Record.Value(0)), 1e-3);
+
+    // The overlay draws the pages ticked in its dialog, listed with their timing.
+    QStringList entries;
+    overlay_ = [&](TFormOverlay& d) {
+        for (int i = 0; i < d.list()->count(); ++i) entries << d.list()->item(i)->text();
+        d.setTicked(0, true);
+        d.setTicked(1, true);
+    };
+    window_->OverlayCommand();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[1], "reaction:  0~5S    1");
+    ASSERT_EQ(window_->OverlayPlot()->channelCount(), 3);
+    EXPECT_EQ(window_->OverlayPlot()->pointCount(2), saved.Size());
 }
 
 // The dialog over a hand-made page: readings rising by 0.001 per second.

@@ -22,6 +22,8 @@
 #include "modes/kinetics/kinetics_settings.h"
 #include "modes/kinetics/kinetics_timing.h"
 #include "modes/kinetics/window/kinetics_param_memo.h"
+#include "modes/spectrum/window/form_channel_color.h"
+#include "modes/spectrum/window/form_overlay.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 #include "records/sys_settings.h"
 
@@ -170,6 +172,9 @@ void TFormKineticsScan::buildPlotMenu() {
         xMax = kMaxTimeCount;
     };
     hooks.modeItems = [this](QMenu* menu) {
+        QAction* colors = menu->addAction(QStringLiteral("Channel Color"));
+        colors->setObjectName(QStringLiteral("actChannelColor"));
+        connect(colors, &QAction::triggered, this, &TFormKineticsScan::ChannelColorCommand);
         QAction* overlay = menu->addAction(QStringLiteral("Overlay"));
         overlay->setObjectName(QStringLiteral("actOverlay"));
         overlay->setCheckable(true);
@@ -178,6 +183,7 @@ void TFormKineticsScan::buildPlotMenu() {
     hooks.beforeShow = [this] {
         if (QAction* a = Action(QStringLiteral("actOverlay"))) a->setEnabled(!pages_.empty() && OverlaySelected());
         if (QAction* a = Action(QStringLiteral("actReset"))) a->setEnabled(!OverlaySelected());
+        if (QAction* a = Action(QStringLiteral("actChannelColor"))) a->setEnabled(pages_.empty() || OverlaySelected());
     };
     plotMenu_ = new PlotMenu(this, std::move(hooks));
     connect(overlayPlot_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -276,14 +282,57 @@ int TFormKineticsScan::AddOverlayChannel(const QString& title) {
     return index;
 }
 
+QString TFormKineticsScan::OverlayEntryText(const QString& caption, const TKineticsExamParam* p) {
+    if (!p) return caption;
+    const auto shortest = [](double v) { return QString::number(v, 'g', 15); };
+    return caption + QStringLiteral(":  0~") + shortest(p->TimeCount) + QStringLiteral("S    ") +
+           shortest(p->TimeInternal);
+}
+
 void TFormKineticsScan::OverlayCommand() {
-    // The overlay page shows what the runs drew into it; its axes follow
-    // the window's parameters.
-    const TKineticsExamParam& p = exam()->GetParam();
-    TKineticsRecord modeOnly;
-    modeOnly.Param = p;
-    overlayPlot_->setXAxis(0, p.TimeCount > 0 ? p.TimeCount : 1, TimeAxisTitle());
-    overlayPlot_->setYAxis(p.ResultMin, p.ResultMax - p.ResultMin, ValueAxisTitle(modeOnly));
+    if (overlayPlot_->channelCount() > 1) {
+        overlayPlot_->removeChannelsFrom(1);
+        overlayPlot_->legend->setVisible(false);
+        overlayPlot_->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    QStringList entries;
+    for (const TKineticsPage* page : pages_) entries << OverlayEntryText(page->Caption(), page->Param());
+    TFormOverlay dialog(entries, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    overlayPlot_->removeChannelsFrom(1);
+    overlayPlot_->legend->setVisible(false);
+    for (int i : dialog.ticked()) {
+        const TKineticsRecord& record = Page(i)->Record;
+        const int k = AddOverlayChannel(record.Caption);
+        if (QCPGraph* to = overlayPlot_->channel(k)) {
+            const std::vector<double> xs = record.Xs(), ys = record.Values();
+            to->setData(QVector<double>(xs.begin(), xs.end()), QVector<double>(ys.begin(), ys.end()),
+                        record.CellBlockCount() <= 1);
+            to->setName(record.Caption);
+        }
+        overlayPlot_->yAxis->setLabel(ValueAxisTitle(record));
+    }
+    overlayPlot_->autosize();
+}
+
+void TFormKineticsScan::ChannelColorCommand() {
+    TSpectrumSharedState& shared = SpectrumSharedState();
+    TFormChannelColor dialog(shared.ChannelColors, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    shared.ChannelColors = dialog.colors();
+    if (ctx().settings && !ctx().settings->WriteChannelColors(shared.ChannelColors))
+        ErrorBox(this, QStringLiteral("The channel colours could not be written: %1").arg(ctx().settings->LastError()));
+    for (int i = 0; i < overlayPlot_->channelCount(); ++i) {
+        QCPGraph* g = overlayPlot_->channel(i);
+        const QColor c = shared.ChannelColor(i);
+        g->setPen(QPen(c));
+        QCPScatterStyle s = g->scatterStyle();
+        if (!s.isNone()) {
+            s.setPen(QPen(c));
+            g->setScatterStyle(s);
+        }
+    }
     overlayPlot_->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -63,7 +63,15 @@ public:
     // "Activity": the activity dialog for the selected page; the page then
     // keeps what the dialog ended with.
     void ActivityCommand();
+    // The overlay plot's menu "Overlay": the pages ticked in the overlay
+    // dialog drawn together (a second use takes them away again).
     void OverlayCommand();
+    // "Channel Color": the overlay's colour list, shared with the spectrum
+    // window and kept in the settings store.
+    void ChannelColorCommand();
+    // An overlay dialog entry: caption, ":  ", "0~", TimeCount, "S    ",
+    // TimeInternal.
+    static QString OverlayEntryText(const QString& caption, const TKineticsExamParam* param);
     // "Peak Picking": the peak dialog, then the marks of the selected page
     // drawn and listed in the peak table.
     void PeakPickingCommand();
