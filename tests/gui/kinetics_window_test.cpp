@@ -269,6 +269,17 @@ TEST_F(KineticsWindowTest, ModelElevenRunsOnlyAfterItsZeroing) {
     EXPECT_EQ(window_->PageCount(), 1);
     EXPECT_FALSE(window_->Page(0)->HoldsData());
 
+    // Stop while the zeroing runs: it ends, and its cells are forgotten.
+    window_->ZeroCommand();
+    EXPECT_TRUE(window_->ZeroingRunning());
+    window_->StopCommand();
+    EXPECT_FALSE(window_->ZeroingRunning());
+    {
+        auto l = Tables().lock();
+        EXPECT_TRUE(Tables().KinZeroCells.empty());
+    }
+    ASSERT_TRUE(WaitFor([&] { return window_->Instrument().status() == isReady; }));
+
     window_->ZeroCommand();
     ASSERT_TRUE(WaitFor([&] { return RecordedCount("Zeroing Complete!") == 1; }));
     EXPECT_FALSE(window_->ZeroingRunning());
