@@ -9,6 +9,7 @@
 // data files and places their windows in its MDI area.
 #include "shell/mode_window_registry.h"
 
+#include "modes/kinetics/window/form_kinetics_scan.h"
 #include "modes/photometric/window/form_photometric_scan.h"
 #include "modes/quant/window/form_quantitative_analysis.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
@@ -20,6 +21,10 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormSpectrumScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormSpectrumScan*>(w)->LoadFile(file); },
                   [](QWidget* w, const TJournalContents& j) { return static_cast<TFormSpectrumScan*>(w)->RecoverRun(j); }});
+    registry.add(MeasureMode::Kinetics,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormKineticsScan(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormKineticsScan*>(w)->LoadFile(file); },
+                  {}});
     registry.add(MeasureMode::Photometric,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPhotometricScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormPhotometricScan*>(w)->LoadFile(file); },

@@ -7,6 +7,9 @@
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
+#include "modes/kinetics/window/form_activity.h"
+#include "modes/kinetics/window/form_kinetics_param.h"
+#include "modes/kinetics/window/form_kinetics_scan.h"
 #include "modes/photometric/window/form_photometric_param.h"
 #include "modes/photometric/window/form_photometric_scan.h"
 #include "modes/quant/window/form_quant_exam_param.h"
@@ -39,7 +42,59 @@
 #include "shell/report/form_report_edit.h"
 #include "shell/screenshots.h"
 
+#include <QDateTime>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <cmath>
+
 namespace absorbix {
+namespace {
+
+// A kinetics page of NADH consumed at 340 nm: `seconds` readings every
+// second of an absorbance falling from 1.2 by 0.004 per second.
+TKineticsRecord NadhRecord(int typeId, int cellCount, int seconds, int timeCount) {
+    TKineticsRecord r;
+    r.Param = TKineticsExamParam::Defaults(typeId, cellCount, {});
+    r.Param.WaveLength = 3400;
+    r.Param.TimeInternal = 1;
+    r.Param.TimeCount = timeCount;
+    r.Param.ResultMin = 0;
+    r.Param.ResultMax = 1.5;
+    for (int t = 0; t <= seconds; ++t) {
+        TExamPoint pt;
+        pt.Time = t;
+        pt.Ratio = static_cast<float>(std::pow(10.0, -(1.2 - 0.004 * t)));
+        r.Points.push_back(pt);
+    }
+    r.AcquiredAt = QDateTime::currentDateTime();
+    return r;
+}
+
+// The kinetics window with a finished run on its page, or with a run
+// halfway through its measuring time (readings arriving, axis growing).
+QWidget* KineticsWindowShot(const ScreenshotContext& c, bool running) {
+    if (!c.instrument || !c.instrument->Profile) return nullptr;
+    ModeWindowContext ctx;
+    ctx.workstation = c.workstation;
+    ctx.settings = c.settings;
+    ctx.instrument = c.instrument;
+    auto* w = new TFormKineticsScan(ctx);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    const TKineticsRecord r = NadhRecord(c.instrument->typeId(), c.instrument->Profile->CellCount, 180, 180);
+    w->ApplyParam(r.Param);
+    TKineticsPage* page = w->Current();
+    if (running) {
+        for (int i = 0; i <= 90; ++i) page->AppendPoint(r.Points[static_cast<size_t>(i)]);
+        page->FlushRows();
+    } else {
+        page->SetRecord(r);
+        page->ResetAxes();
+    }
+    return w;
+}
+
+}  // namespace
 
 void RegisterScreenshots(ScreenshotRegistry& r) {
     using Ctx = const ScreenshotContext&;
@@ -182,6 +237,25 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
         const TSpectrumExamParam p = spectrumParam(c);
         auto* d = new TFormOverlay({QStringLiteral("Data1"), QStringLiteral("holmium")}, {p, p}, c.mainWindow);
         d->setTicked(0, true);
+        return d;
+    });
+    // Kinetics window, running and finished, and its dialogs.
+    r.add("kinetics_scan_running", [](Ctx c) { return KineticsWindowShot(c, true); });
+    r.add("kinetics_scan", [](Ctx c) { return KineticsWindowShot(c, false); });
+    r.add("kinetics_param", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TKineticsExamParam p = TKineticsExamParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        return new TFormKineticsParam(*c.instrument->Profile, p, c.mainWindow);
+    });
+    r.add("kinetics_activity", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        static TKineticsRecord record;
+        record = NadhRecord(c.instrument->typeId(), c.instrument->Profile->CellCount, 180, 180);
+        auto* d = new TFormActivity(record, std::nullopt, c.mainWindow);
+        d->original()->setChecked(true);
+        d->epsilonField()->setText(QStringLiteral("6220"));
+        d->endTime()->setValue(120);
+        d->calculateClicked();
         return d;
     });
     r.add("spectrum_channel_color", [](Ctx c) -> QWidget* {

@@ -32,7 +32,7 @@
 #include "modes/spectrum/spectrum_exam.h"
 #include "modes/spectrum/window/form_peak_picking.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
-#include "modes/spectrum/window/peak_table.h"
+#include "kit/peak_table.h"
 #include "modes/spectrum/window/spectrum_page.h"
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"

@@ -33,7 +33,7 @@
 #include "modes/spectrum/window/form_spectrum_arithmetic.h"
 #include "modes/spectrum/window/form_spectrum_conversion.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
-#include "modes/spectrum/window/peak_table.h"
+#include "kit/peak_table.h"
 #include "modes/spectrum/spectrum_arithmetic.h"
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/window/spectrum_processing.h"

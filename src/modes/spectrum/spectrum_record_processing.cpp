@@ -12,9 +12,9 @@ namespace absorbix {
 
 namespace {
 
-std::vector<double> DisplayValues(const TSpectrumExamParam& param, const TExamPointList& points) {
+std::vector<double> DisplayValues(int mode, const TExamPointList& points) {
     std::vector<double> v(points.size());
-    for (size_t i = 0; i < points.size(); ++i) v[i] = TSpectrumExamData::DisplayValue(points[i], param.ResultType);
+    for (size_t i = 0; i < points.size(); ++i) v[i] = TSpectrumExamData::DisplayValue(points[i], mode);
     return v;
 }
 
@@ -131,17 +131,20 @@ int MinimumPointsFor(const TConversionChoice& choice) {
 
 TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPointList& points,
                                   const TConversionChoice& choice, std::vector<double>& values) {
+    return ConvertedCurveValues(param.ResultType, points, param.Stepping / 10.0, choice, values);
+}
+
+TConversionResult ConvertedCurveValues(int mode, const TExamPointList& points, double step,
+                                       const TConversionChoice& choice, std::vector<double>& values) {
     values.clear();
     switch (choice.Kind) {
     case TConversionKind::AbsT: {
-        if (param.ResultType != dmAbs && param.ResultType != dmTrans) return TConversionResult::WrongMode;
-        TSpectrumExamParam other = param;
-        other.ResultType = param.ResultType == dmAbs ? dmTrans : dmAbs;
-        values = DisplayValues(other, points);
+        if (mode != dmAbs && mode != dmTrans) return TConversionResult::WrongMode;
+        values = DisplayValues(mode == dmAbs ? dmTrans : dmAbs, points);
         return TConversionResult::Done;
     }
     case TConversionKind::Log:
-        values = DisplayValues(param, points);
+        values = DisplayValues(mode, points);
         // In single precision, as the points keep their values.
         for (double& x : values) {
             float f = static_cast<float>(x);
@@ -150,7 +153,7 @@ TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPo
         }
         return TConversionResult::Done;
     case TConversionKind::Reciprocal:
-        values = DisplayValues(param, points);
+        values = DisplayValues(mode, points);
         for (double& x : values) {
             float f = static_cast<float>(x);
             if (f != 0) f = 1.0f / f;
@@ -158,11 +161,11 @@ TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPo
         }
         return TConversionResult::Done;
     case TConversionKind::Smooth:
-        values = DisplayValues(param, points);
+        values = DisplayValues(mode, points);
         return SmoothValues(values) ? TConversionResult::Done : TConversionResult::TooFewPoints;
     case TConversionKind::Derivative:
-        values = DisplayValues(param, points);
-        return DeriveValues(values, param.Stepping / 10.0, choice.DeltaLambda, std::clamp(choice.Order, 1, 4))
+        values = DisplayValues(mode, points);
+        return DeriveValues(values, step, choice.DeltaLambda, std::clamp(choice.Order, 1, 4))
                    ? TConversionResult::Done
                    : TConversionResult::TooFewPoints;
     }
@@ -232,12 +235,17 @@ bool CombineRecords(const TSpectrumRecord& a, int op, const TSpectrumRecord& b, 
 
 // ------------------------------------------------------------------- peaks
 
+KorvelPicking PickValues(const std::vector<double>& values, double step, double threshold, double width,
+                         int selection) {
+    const int points = KorvelBinding::WidthInPoints(width, step);
+    KorvelPicking r = KorvelPick(values, threshold, points, selection);
+    if (r.loaded) DropNoiseTurningPoints(values, points, r);
+    return r;
+}
+
 KorvelPicking PickCurve(const TSpectrumExamParam& param, const std::vector<double>& values, double threshold,
                         double widthNm, int selection) {
-    const int width = KorvelBinding::WidthInPoints(widthNm, param.Stepping / 10.0);
-    KorvelPicking r = KorvelPick(values, threshold, width, selection);
-    if (r.loaded) DropNoiseTurningPoints(values, width, r);
-    return r;
+    return PickValues(values, param.Stepping / 10.0, threshold, widthNm, selection);
 }
 
 int DockIndex(double location) {
@@ -245,25 +253,25 @@ int DockIndex(double location) {
     return t >= INT_MIN && t <= INT_MAX ? static_cast<int>(t) : -1;
 }
 
-bool FindPeaks(const TSpectrumRecord& record, const TPeakPickingSettings& settings, std::vector<TPeakMark>& marks) {
+bool FindCurvePeaks(const std::vector<double>& xs, const std::vector<double>& values, double x0, double step,
+                    const TPeakPickingSettings& settings, std::vector<TPeakMark>& marks) {
     marks.clear();
     const int selection = settings.PickSelection;
-    const KorvelPicking r =
-        PickCurve(record.Param, record.Values(), settings.PickThreshold, settings.PickWidth, selection);
+    const KorvelPicking r = PickValues(values, step, settings.PickThreshold, settings.PickWidth, selection);
     if (!r.loaded) return false;
-    const TSpectrumExamParam& p = record.Param;
+    const int size = static_cast<int>(std::min(xs.size(), values.size()));
     auto add = [&](const std::vector<KorvelPeak>& found, bool peak) {
         for (const KorvelPeak& k : found) {
             TPeakMark m;
             m.Peak = peak;
             if (settings.PickDock) {
                 const int i = DockIndex(k.location);
-                if (i < 0 || i >= record.Size()) continue;
+                if (i < 0 || i >= size) continue;
                 m.PointIndex = i;
-                m.X = record.X(i);
-                m.Y = record.Value(i);
+                m.X = xs[static_cast<size_t>(i)];
+                m.Y = values[static_cast<size_t>(i)];
             } else {
-                m.X = p.WaveMin / 10.0 + k.location * p.Stepping / 10.0;
+                m.X = x0 + k.location * step;
                 m.Y = k.amplitude;
             }
             marks.push_back(m);
@@ -272,6 +280,11 @@ bool FindPeaks(const TSpectrumRecord& record, const TPeakPickingSettings& settin
     if (selection != KorvelBinding::kValleys) add(r.peaks, true);
     if (selection != KorvelBinding::kPeaks) add(r.valleys, false);
     return true;
+}
+
+bool FindPeaks(const TSpectrumRecord& record, const TPeakPickingSettings& settings, std::vector<TPeakMark>& marks) {
+    const TSpectrumExamParam& p = record.Param;
+    return FindCurvePeaks(record.Xs(), record.Values(), p.WaveMin / 10.0, p.Stepping / 10.0, settings, marks);
 }
 
 }  // namespace absorbix

@@ -57,6 +57,10 @@ int MinimumPointsFor(const TConversionChoice& choice);
 // display values (TooFewPoints).
 TConversionResult ConvertedValues(const TSpectrumExamParam& param, const TExamPointList& points,
                                   const TConversionChoice& choice, std::vector<double>& values);
+// The same for any curve read in data mode `mode` (Abs, T%, E, R) with its
+// points `step` apart along x (nm, s): the derivative's h is v x step.
+TConversionResult ConvertedCurveValues(int mode, const TExamPointList& points, double step,
+                                       const TConversionChoice& choice, std::vector<double>& values);
 
 // The converted page of `source`: caption, DerivedParam, the source's
 // acquisition time, sample name and remarks, and copies of its points carrying the converted values
@@ -79,6 +83,13 @@ bool CombineRecords(const TSpectrumRecord& a, int op, const TSpectrumRecord& b, 
 
 // ---- peaks ----
 
+// The detector's answer for values measured every `step` along x (a
+// wavelength in nm, a time in s): the fit width in points is Trunc(width /
+// step); of what it finds, only the peaks and valleys that stand out from
+// the curve's noise are kept (peak_noise_filter.h).
+KorvelPicking PickValues(const std::vector<double>& values, double step, double threshold, double width,
+                         int selection);
+
 // The detector's answer for the record's values: the fit width in points
 // is Trunc(PickWidth / (Stepping / 10)); of what it finds, only the peaks
 // and valleys that stand out from the curve's noise are kept
@@ -97,5 +108,10 @@ int DockIndex(double location);
 // Stepping / 10, Y the fitted amplitude. False, no marks, when the library
 // is missing.
 bool FindPeaks(const TSpectrumRecord& record, const TPeakPickingSettings& settings, std::vector<TPeakMark>& marks);
+// The same over any curve on a grid of x0 + i x step (PickWidth in the
+// unit of x): docked marks sit on point DockIndex of xs and values, free
+// marks at x0 + location x step with the fitted amplitude.
+bool FindCurvePeaks(const std::vector<double>& xs, const std::vector<double>& values, double x0, double step,
+                    const TPeakPickingSettings& settings, std::vector<TPeakMark>& marks);
 
 }  // namespace absorbix

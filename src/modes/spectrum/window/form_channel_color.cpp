@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "modes/spectrum/window/dialog_names.h"
+#include "kit/dialogs/dialog_names.h"
 #include "modes/spectrum/window/spectrum_shared_state.h"
 
 namespace absorbix {

@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "modes/spectrum/window/dialog_names.h"
+#include "kit/dialogs/dialog_names.h"
 
 namespace absorbix {
 
@@ -12,16 +12,27 @@ namespace {
 QString Shortest(double v) { return QString::number(v, 'g', 15); }
 }  // namespace
 
+namespace {
+QStringList SpectrumEntries(const QStringList& captions, const std::vector<std::optional<TSpectrumExamParam>>& params) {
+    QStringList entries;
+    for (int i = 0; i < captions.size(); ++i)
+        entries << TFormOverlay::EntryText(captions[i], i < int(params.size()) ? params[size_t(i)] : std::nullopt);
+    return entries;
+}
+}  // namespace
+
 TFormOverlay::TFormOverlay(const QStringList& captions, const std::vector<std::optional<TSpectrumExamParam>>& params,
                            QWidget* parent)
-    : LanguageDialog(parent) {
+    : TFormOverlay(SpectrumEntries(captions, params), parent) {}
+
+TFormOverlay::TFormOverlay(const QStringList& entries, QWidget* parent) : LanguageDialog(parent) {
     setObjectName(QStringLiteral("FormOverlay"));
     setWindowTitle(QStringLiteral("Overlay"));
     auto* layout = new QVBoxLayout(this);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("clbSpectra"));
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* item = new QListWidgetItem(EntryText(captions[i], i < int(params.size()) ? params[i] : std::nullopt));
+    for (const QString& entry : entries) {
+        auto* item = new QListWidgetItem(entry);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
         list_->addItem(item);

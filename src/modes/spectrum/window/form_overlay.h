@@ -19,6 +19,8 @@ class TFormOverlay : public LanguageDialog {
 public:
     TFormOverlay(const QStringList& captions, const std::vector<std::optional<TSpectrumExamParam>>& params,
                  QWidget* parent = nullptr);
+    // One entry per page, its text given (the kinetics window's pages).
+    explicit TFormOverlay(const QStringList& entries, QWidget* parent = nullptr);
 
     // "Data1:  200~1100nm    1": caption, range and step in nm.
     static QString EntryText(const QString& caption, const std::optional<TSpectrumExamParam>& param);

@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "modes/spectrum/window/dialog_names.h"
+#include "kit/dialogs/dialog_names.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "modes/spectrum/window/dialog_names.h"
+#include "kit/dialogs/dialog_names.h"
 #include "modes/spectrum/spectrum_arithmetic.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
@@ -17,9 +17,20 @@ namespace absorbix {
 TFormSpectrumArithmetic::TFormSpectrumArithmetic(const QStringList& captions,
                                                  const std::vector<std::optional<TSpectrumExamParam>>& params,
                                                  QWidget* parent)
-    : LanguageDialog(parent), params_(params) {
-    setObjectName(QStringLiteral("FormSpectrumArithmetic"));
-    setWindowTitle(QStringLiteral("Spectrum Arithmetic"));
+    : TFormSpectrumArithmetic(
+          captions,
+          [params](int a, int b) {
+              const int n = static_cast<int>(params.size());
+              return a >= 0 && b >= 0 && a < n && b < n && params[size_t(a)] && params[size_t(b)] &&
+                     TSpectrumArithmetic::Matching(*params[size_t(a)], *params[size_t(b)]);
+          },
+          QStringLiteral("FormSpectrumArithmetic"), QStringLiteral("Spectrum Arithmetic"), parent) {}
+
+TFormSpectrumArithmetic::TFormSpectrumArithmetic(const QStringList& captions, std::function<bool(int, int)> matching,
+                                                 const QString& objectName, const QString& title, QWidget* parent)
+    : LanguageDialog(parent), matching_(std::move(matching)) {
+    setObjectName(objectName);
+    setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     first_ = new QComboBox(this);
@@ -53,10 +64,7 @@ int TFormSpectrumArithmetic::second() const { return second_->currentIndex(); }
 int TFormSpectrumArithmetic::op() const { return op_->currentIndex(); }
 
 void TFormSpectrumArithmetic::okClicked() {
-    const int a = first(), b = second();
-    const bool known = a >= 0 && b >= 0 && a < int(params_.size()) && b < int(params_.size()) && params_[a] &&
-                       params_[b];
-    if (!known || !TSpectrumArithmetic::Matching(*params_[a], *params_[b])) {
+    if (!matching_(first(), second())) {
         InformationBox(this, UiText(QStringLiteral("M19"), QStringLiteral("Parameters are not matching")));
         return;
     }

@@ -2,8 +2,10 @@
 // The dialog "Spectrum Arithmetic": two spectrum pages and an operator. OK
 // needs the two pages' parameter records to agree in range, step and data
 // mode; otherwise it shows "Parameters are not matching" and stays open.
+// The kinetics window uses it over its pages as "Kinetics Arithmetic".
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,10 @@ public:
     // page without a record never matches).
     TFormSpectrumArithmetic(const QStringList& captions, const std::vector<std::optional<TSpectrumExamParam>>& params,
                             QWidget* parent = nullptr);
+    // The same over pages of another kind: `matching` says whether pages a
+    // and b (indexes into `captions`) can be combined.
+    TFormSpectrumArithmetic(const QStringList& captions, std::function<bool(int, int)> matching,
+                            const QString& objectName, const QString& title, QWidget* parent = nullptr);
 
     void okClicked();
     int first() const;   // page index of "Spectrum 1："
@@ -32,7 +38,7 @@ public:
     QComboBox* operatorBox() const { return op_; }
 
 private:
-    std::vector<std::optional<TSpectrumExamParam>> params_;
+    std::function<bool(int, int)> matching_;
     QComboBox* first_ = nullptr;
     QComboBox* second_ = nullptr;
     QComboBox* op_ = nullptr;

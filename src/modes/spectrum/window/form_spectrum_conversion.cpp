@@ -11,11 +11,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "modes/spectrum/window/dialog_names.h"
+#include "kit/dialogs/dialog_names.h"
 
 namespace absorbix {
 
 TFormSpectrumConversion::TFormSpectrumConversion(const TSpectrumExamParam& source, QWidget* parent)
+    : TFormSpectrumConversion(QStringLiteral("Delta Lambda:"), DeltaLambdaList(source), parent) {}
+
+TFormSpectrumConversion::TFormSpectrumConversion(const QString& deltaLabel, const QStringList& deltas,
+                                                 QWidget* parent)
     : LanguageDialog(parent) {
     setObjectName(QStringLiteral("FormSpectrumConversion"));
     setWindowTitle(QStringLiteral("Spectrum Conversion"));
@@ -38,13 +42,13 @@ TFormSpectrumConversion::TFormSpectrumConversion(const TSpectrumExamParam& sourc
     auto* form = new QFormLayout(derivative);
     delta_ = new QComboBox(derivative);
     delta_->setObjectName(QStringLiteral("cbDeltaLambda"));
-    delta_->addItems(DeltaLambdaList(source));
+    delta_->addItems(deltas);
     delta_->setCurrentIndex(0);
     order_ = new QComboBox(derivative);
     order_->setObjectName(QStringLiteral("cbOrder"));
     order_->addItems({QStringLiteral("First order derivative"), QStringLiteral("Second order  derivative"),
                       QStringLiteral("Third order derivative"), QStringLiteral("Forth order derivative")});
-    form->addRow(NamedLabel(derivative, "lblDeltaLambda", QStringLiteral("Delta Lambda:")), delta_);
+    form->addRow(NamedLabel(derivative, "lblDeltaLambda", deltaLabel), delta_);
     form->addRow(QString(), order_);
     layout->addWidget(derivative);
 

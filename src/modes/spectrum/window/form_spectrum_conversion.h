@@ -18,6 +18,10 @@ class TFormSpectrumConversion : public LanguageDialog {
 public:
     // The dialog for a source page measured with `source`.
     explicit TFormSpectrumConversion(const TSpectrumExamParam& source, QWidget* parent = nullptr);
+    // The same choices over another x: the derivative's spacing is labelled
+    // `deltaLabel` and offers `deltas` (the kinetics window: "Delta t:" with
+    // 1, 2, 5 and 10).
+    TFormSpectrumConversion(const QString& deltaLabel, const QStringList& deltas, QWidget* parent = nullptr);
 
     // The delta lambda values offered for a page: with s = Stepping / 10,
     // a = Trunc(WaveMin / 10), b = Trunc(WaveMax / 10), the value i² x s x 5

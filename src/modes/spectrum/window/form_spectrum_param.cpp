@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "instrument/model_capabilities.h"
-#include "modes/spectrum/window/dialog_names.h"
+#include "kit/dialogs/dialog_names.h"
 #include "records/exam_file.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"

@@ -1,12 +1,11 @@
-#include "modes/spectrum/window/peak_table.h"
+#include "kit/peak_table.h"
 
-#include "modes/spectrum/window/spectrum_page.h"
 #include "kit/language_file.h"
 #include "kit/results_grid.h"
 
 namespace absorbix {
 
-void TPeakTable::Layout(ResultsGrid& g) {
+void TPeakTable::Layout(ResultsGrid& g, const QString& xTitle) {
     g.clearSpans();
     g.clearContents();
     g.setColumnCount(5);
@@ -15,7 +14,7 @@ void TPeakTable::Layout(ResultsGrid& g) {
     g.setCellText(0, 1, UiText2(QStringLiteral("Result"), QStringLiteral("结果")));
     g.mergeCells(0, 1, 1, 4);
     g.setCellText(1, 1, UiText(QStringLiteral("sNo"), QStringLiteral("No.")));
-    g.setCellText(1, 2, UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")));
+    g.setCellText(1, 2, xTitle.isEmpty() ? UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")) : xTitle);
     g.setCellText(1, 3, UiText2(QStringLiteral("Value"), QStringLiteral("数值")));
     g.setCellText(1, kMarkColumn, UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley")));
     g.setColumnWidth(0, 12);
@@ -30,8 +29,8 @@ void TPeakTable::AddRow(ResultsGrid& g, double x, double y, int decimals, bool p
     const int row = kHeaderRows + n;
     g.setRowCount(row + 1);
     g.setCellText(row, 1, QString::number(n + 1));
-    g.setCellText(row, 2, TSpectrumPage::WaveText(x));
-    g.setCellText(row, 3, TSpectrumPage::ValueText(y, decimals));
+    g.setCellText(row, 2, QString::asprintf("%4.2f", x));
+    g.setCellText(row, 3, QString::number(y, 'f', decimals));
     g.setCellText(row, kMarkColumn, peak ? QStringLiteral("P") : QStringLiteral("V"));
     SetMarkShown(g, n, true);
 }

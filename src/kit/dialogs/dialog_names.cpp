@@ -1,4 +1,4 @@
-#include "modes/spectrum/window/dialog_names.h"
+#include "kit/dialogs/dialog_names.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

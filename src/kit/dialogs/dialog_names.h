@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers for the spectrum dialogs: every control with a caption gets
+// Small helpers for the mode dialogs: every control with a caption gets
 // an object name, so the language file can reach it.
 
 #include <QString>

@@ -1,0 +1,74 @@
+#pragma once
+// "Kinetics Parameter": the parameters of the kinetics window (page
+// "General"). OK refuses an automatic save without a file name; the
+// display range is kept when its maximum is not above its minimum.
+
+#include <QString>
+
+#include "instrument/instrument_profile.h"
+#include "kit/dialogs/language_dialog.h"
+#include "modes/kinetics/kinetics_param.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+namespace absorbix {
+
+class TFormKineticsParam : public LanguageDialog {
+    Q_OBJECT
+public:
+    TFormKineticsParam(const TInstrumentTypeParameter& profile, const TKineticsExamParam& param,
+                       QWidget* parent = nullptr);
+
+    // Closes with OK when the entries are valid, else says why and stays.
+    void okClicked();
+    const TKineticsExamParam& param() const { return result_; }
+    TKineticsExamParam collect() const;
+    // Presets the display range for a data mode (Abs, T%, E).
+    void setDataMode(int mode);
+
+    QButtonGroup* dataMode() const { return dataMode_; }
+    QDoubleSpinBox* waveLength() const { return wave_; }
+    QSpinBox* measureTime() const { return timeCount_; }
+    QSpinBox* timeInternal() const { return timeInternal_; }
+    QDoubleSpinBox* resultMin() const { return resultMin_; }
+    QDoubleSpinBox* resultMax() const { return resultMax_; }
+    QComboBox* decimals() const { return decimals_; }
+    QComboBox* referTimes() const { return referTimes_; }
+    QButtonGroup* scanMode() const { return scanMode_; }
+    QSpinBox* timeInterval() const { return interval_; }
+    QSpinBox* repeatTimes() const { return repeat_; }
+    QButtonGroup* saveMode() const { return saveMode_; }
+    QLineEdit* fileName() const { return file_; }
+    QCheckBox* overlay() const { return overlay_; }
+
+private:
+    void scanModeChanged();
+    void browse();
+
+    TInstrumentTypeParameter profile_;
+    TKineticsExamParam initial_;
+    TKineticsExamParam result_;
+    QButtonGroup* dataMode_ = nullptr;
+    QDoubleSpinBox* wave_ = nullptr;
+    QSpinBox* timeCount_ = nullptr;
+    QSpinBox* timeInternal_ = nullptr;
+    QDoubleSpinBox* resultMin_ = nullptr;
+    QDoubleSpinBox* resultMax_ = nullptr;
+    QComboBox* decimals_ = nullptr;
+    QLabel* referLabel_ = nullptr;
+    QComboBox* referTimes_ = nullptr;
+    QButtonGroup* scanMode_ = nullptr;
+    QSpinBox* interval_ = nullptr;
+    QSpinBox* repeat_ = nullptr;
+    QButtonGroup* saveMode_ = nullptr;
+    QLineEdit* file_ = nullptr;
+    QCheckBox* overlay_ = nullptr;
+};
+
+}  // namespace absorbix

@@ -1,0 +1,261 @@
+// The kinetics window's files and results: save, load, export, the printed
+// report and the enzyme activity of a page.
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "kit/file_chooser.h"
+#include "kit/language_file.h"
+#include "kit/measurement_plot.h"
+#include "kit/message_box.h"
+#include "kit/report.h"
+#include "kit/results_grid.h"
+#include "modes/kinetics/kinetics_record_file.h"
+#include "modes/kinetics/kinetics_record_table.h"
+#include "modes/kinetics/window/form_activity.h"
+#include "modes/kinetics/window/form_kinetics_scan.h"
+#include "modes/kinetics/window/kinetics_param_memo.h"
+#include "modes/spectrum/spectrum_record_processing.h"
+#include "records/exam_file.h"
+#include "records/print_param.h"
+#include "records/result_format.h"
+#include "records/text_table.h"
+
+namespace absorbix {
+namespace {
+
+const QString kKndFilter = QStringLiteral("Kinetics scan data files (*.knd)");
+
+QString SelectSpectrumText() { return UiText(QStringLiteral("M13"), QStringLiteral("Please select a spectrum!")); }
+QString NoDataText() { return UiText2(QStringLiteral("No data,cannot do it!"), QStringLiteral("没有数据，无法操作!")); }
+
+QString Shortest(double v) { return QString::number(v, 'g', 15); }
+
+}  // namespace
+
+void TFormKineticsScan::SaveCommand() {
+    if (refuseWhenBusy()) return;
+    if (OverlaySelected() || !Current()) {
+        InformationBox(this, SelectSpectrumText());
+        return;
+    }
+    if (!Current()->HoldsData()) {
+        InformationBox(this, NoDataText());
+        return;
+    }
+    const QString name = ChooseSaveFile(this, DataFolderPath(), kKndFilter);
+    if (!name.isEmpty()) SavePageTo(name);
+}
+
+bool TFormKineticsScan::SavePageTo(const QString& fileName) {
+    TKineticsPage* page = Current();
+    if (OverlaySelected() || !page) {
+        InformationBox(this, SelectSpectrumText());
+        return false;
+    }
+    return writePage(*page, fileName);
+}
+
+bool TFormKineticsScan::writePage(TKineticsPage& page, const QString& fileName) {
+    QString name = fileName;
+    ChangeExamFileExt(name, eftKinetics);
+    page.FlushRows();
+    TKineticsRecord record = page.Record;
+    if (!page.Complete) record.Param = exam()->GetParam();
+    try {
+        SaveKineticsRecord(name, record);
+    } catch (const std::exception& e) {
+        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+    SetPageCaption(PageIndex(&page), QFileInfo(name).completeBaseName());
+    page.Table->setCellText(0, 0, name);
+    page.Unsaved = false;
+    NoteDataFile(name);
+    return true;
+}
+
+QStringList TFormKineticsScan::UnsavedPages() const {
+    QStringList captions;
+    for (const TKineticsPage* page : pages_)
+        if (page->Unsaved && page->HoldsData()) captions << page->Caption();
+    return captions;
+}
+
+bool TFormKineticsScan::SaveUnsavedPages() {
+    for (TKineticsPage* page : pages_) {
+        if (!page->Unsaved || !page->HoldsData()) continue;
+        SelectPage(PageIndex(page));
+        const QString name = ChooseSaveFile(this, DataFolderPath(), kKndFilter);
+        if (name.isEmpty() || !writePage(*page, name)) return false;
+    }
+    return true;
+}
+
+void TFormKineticsScan::LoadCommand() {
+    if (refuseWhenBusy()) return;
+    const QString name = ChooseOpenFile(this, DataFolderPath(), kKndFilter);
+    if (!name.isEmpty()) LoadFile(name);
+}
+
+bool TFormKineticsScan::LoadFile(const QString& fileName) {
+    TKineticsRecord record;
+    QString note;
+    try {
+        record = LoadKineticsRecord(fileName, ProgramFolderPath(), &note);
+    } catch (const std::exception& e) {
+        ErrorBox(this, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    TKineticsPage* page = nullptr;
+    if (PageCount() == 0 || Page(PageCount() - 1)->HoldsData()) page = OpenPage();
+    else SelectPage(PageCount() - 1), page = Current();
+    if (!page) return false;
+    page->SetRecord(std::move(record));
+    SetPageCaption(CurrentPage(), page->Caption());
+    page->ResetAxes();
+    exam()->SetParam(page->Record.Param);
+    refillMemo();
+    NoteDataFile(fileName);
+    // A stored timing outside the dialog's limits was brought into them.
+    if (!note.isEmpty()) InformationBox(this, note);
+    return true;
+}
+
+void TFormKineticsScan::ExportCommand() {
+    if (refuseWhenBusy()) return;
+    const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("Excel files (*.xls)"));
+    if (!name.isEmpty()) ExportTo(name);
+}
+
+QString TFormKineticsScan::operatorName() const { return ctx().printParam ? ctx().printParam->Operator : QString(); }
+
+bool TFormKineticsScan::ExportTo(const QString& fileName) {
+    TKineticsPage* page = Current();
+    if (OverlaySelected() || !page) {
+        InformationBox(this, SelectSpectrumText());
+        return false;
+    }
+    page->FlushRows();
+    return ResultsGrid::ExportRowsTo(this, KineticsSheetRows(page->Record, operatorName()), fileName,
+                                     ExcelCells::NumbersAsNumbers);
+}
+
+void TFormKineticsScan::ExportCsvCommand() {
+    if (refuseWhenBusy()) return;
+    const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("CSV files (*.csv)"));
+    if (!name.isEmpty()) ExportCsvTo(name);
+}
+
+bool TFormKineticsScan::ExportCsvTo(const QString& fileName) {
+    TKineticsPage* page = Current();
+    if (OverlaySelected() || !page) {
+        InformationBox(this, SelectSpectrumText());
+        return false;
+    }
+    QString name = fileName;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
+    const QByteArray text = KineticsCsvText(page->Record, operatorName());
+    QSaveFile out(name);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool TFormKineticsScan::BuildReport(TReport& report) {
+    if (!LoadReportTemplate(report, QStringLiteral("knit_"))) return false;
+    TKineticsPage* page = OverlaySelected() ? nullptr : Current();
+    const TKineticsExamParam p = page && page->Param() ? *page->Param() : exam()->GetParam();
+    if (page && !page->Record.Sample.isEmpty()) report.setValue(QStringLiteral("mmSample"), page->Record.Sample);
+    if (page && !page->Record.Remarks.isEmpty()) report.setValue(QStringLiteral("mmRemarks"), page->Record.Remarks);
+    report.setValue(QStringLiteral("mmDataMode"), QString::fromLatin1(DataModeName(p.ResultType)));
+    static const char* speeds[] = {"Fast", "Middle", "Slow"};
+    report.setValue(QStringLiteral("mmScanSpeed"), UiText(QStringList{"sfast", "sMiddle", "sSlow"}[p.ScanSpeed % 3],
+                                                          QString::fromLatin1(speeds[p.ScanSpeed % 3])));
+    report.setValue(QStringLiteral("mmMeasureTime"),
+                    page ? page->Record.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
+    report.setValue(QStringLiteral("mmMeasureTimes"), QString::number(p.TimeCount));
+    report.setValue(QStringLiteral("mmParam"), KineticsParamMemo(p));
+    SetReportPlot(report, page ? page->Plot : overlayPlot_);
+
+    // The page's accepted activity, by its method.
+    const std::optional<TActivityResult>& a = page ? page->Record.Activity : std::optional<TActivityResult>{};
+    const bool original = a && a->Method == TActivityMethod::OriginalFormula;
+    for (const char* name : {"mmlblStartTime", "mmStartTime", "mmlblEndTime", "mmEndTime", "mmlblActivityValue",
+                             "mmActivityValue"})
+        report.setVisible(QString::fromLatin1(name), a.has_value());
+    for (const char* name : {"mmlblEpsilon", "mmEpsilon", "mmlblVv", "mmVv", "mmlblL", "mmL", "mmOriFormula"})
+        report.setVisible(QString::fromLatin1(name), original);
+    for (const char* name : {"mmlblActivityFactor", "mmActivityFactor", "mmSimFormula"})
+        report.setVisible(QString::fromLatin1(name), a && !original);
+    if (a) {
+        report.setValue(QStringLiteral("mmStartTime"), QString::number(a->StartTime));
+        report.setValue(QStringLiteral("mmEndTime"), QString::number(a->EndTime));
+        report.setValue(QStringLiteral("mmActivityValue"), Shortest(a->Value));
+        report.setValue(QStringLiteral("mmEpsilon"), Shortest(a->Epsilon));
+        report.setValue(QStringLiteral("mmVv"), Shortest(a->Dilution));
+        report.setValue(QStringLiteral("mmL"), Shortest(a->Path));
+        report.setValue(QStringLiteral("mmActivityFactor"), Shortest(a->Factor));
+        report.setValue(QStringLiteral("mmOriFormula"), QStringLiteral("U/L = (Delta A/min)*(1/Epsilon)*(V/v)*(1/L)*10^6"));
+        report.setValue(QStringLiteral("mmSimFormula"), QStringLiteral("U/L = (Delta A/min)*K"));
+    }
+
+    // Rows: the shown peak marks of the page.
+    std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")), TimeAxisTitle(),
+                                    QString::fromLatin1(DataModeName(p.ResultType)),
+                                    UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley"))}};
+    if (page) {
+        for (const TPeakMark& m : page->Record.Peaks) {
+            if (!m.Shown) continue;
+            lines.push_back({QString::number(lines.size()), QString::asprintf("%4.2f", m.X),
+                             QString::number(Rounded(m.Y, p.ResultDecimal), 'f', p.ResultDecimal),
+                             m.Peak ? QStringLiteral("P") : QStringLiteral("V")});
+        }
+    }
+    TextTable rows(static_cast<int>(lines.size()), 4);
+    for (size_t r = 0; r < lines.size(); ++r)
+        for (int c = 0; c < 4; ++c) rows.SetCell(static_cast<int>(r), c, lines[r][c]);
+    const bool anyPeak = lines.size() > 1;
+    for (int i = 1; i <= 4; ++i) report.setVisible(QStringLiteral("mmCell%1").arg(i), anyPeak);
+    report.setRows(rows, anyPeak ? 0 : 1);
+    return true;
+}
+
+// ---------------------------------------------------------------- Activity
+
+void TFormKineticsScan::ActivityCommand() {
+    if (Busy()) return;  // refused without a word while the instrument works
+    if (OverlaySelected()) {
+        InformationBox(this, SelectSpectrumText());
+        return;
+    }
+    TKineticsPage* page = Current();
+    if (!page || !page->Param() || !page->HoldsData()) {
+        InformationBox(this, NoDataText());
+        return;
+    }
+    page->FlushRows();
+    TFormActivity dlg(page->Record, lastActivity_, this);
+    RunDialog(dlg);  // closing always counts as accepted
+    const TActivityInput in = dlg.entries();
+    // The entries are kept for the next dialog even without a result.
+    TActivityResult kept = lastActivity_.value_or(TActivityResult{});
+    kept.StartTime = in.StartTime;
+    kept.EndTime = in.EndTime;
+    kept.Method = in.Method;
+    if (in.Method == TActivityMethod::OriginalFormula) {
+        if (in.Epsilon) kept.Epsilon = *in.Epsilon;
+        if (in.Dilution) kept.Dilution = *in.Dilution;
+        if (in.Path) kept.Path = *in.Path;
+    } else if (in.K) {
+        kept.Factor = *in.K;
+    }
+    kept.Block = dlg.block();
+    page->Record.Activity = dlg.result();
+    if (dlg.result()) kept.Value = dlg.result()->Value;
+    lastActivity_ = kept;
+}
+
+}  // namespace absorbix
