@@ -409,7 +409,7 @@ void TFormMain::ApplyEnables() {
     // allows them: they are offered only then, so that a connected
     // instrument does not show "Connect" as something still to do.
     auto inst = current();
-    const uint8_t status = inst ? inst->status() : isOffline;
+    const uint8_t status = inst ? inst->status() : static_cast<uint8_t>(isOffline);
     const bool connect = e.connect && status == isOffline;
     const bool initialization = e.initialization && status == isConnected;
     shownStatus_ = status;
@@ -430,7 +430,7 @@ void TFormMain::watchInstrumentStatus() {
     // The measurement windows and dialogs change the instrument's status
     // too (a lost link makes it offline): follow it.
     auto inst = current();
-    const uint8_t status = inst ? inst->status() : isOffline;
+    const uint8_t status = inst ? inst->status() : static_cast<uint8_t>(isOffline);
     if (status != shownStatus_) ApplyEnables();
 }
 

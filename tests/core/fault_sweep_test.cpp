@@ -132,12 +132,12 @@ TEST(FaultSweepTest, EveryFaultAtEveryKindOfAnswerKeepsOnlyTheFaultFreePoints) {
             SCOPED_TRACE(std::string(f.what) + " at the " + a.what);
             const Outcome o = Scan("faultafter=" + std::to_string(a.answer) + "," + f.fault);
             EXPECT_EQ(o.end, f.end) << o.text;
-            if (o.end == Outcome::Waiting) EXPECT_LT(o.stopTook, 250ms);
-            if (o.end == Outcome::Error) EXPECT_NE(o.text.find("after 3 tries"), std::string::npos) << o.text;
+            if (o.end == Outcome::Waiting) { EXPECT_LT(o.stopTook, 250ms); }
+            if (o.end == Outcome::Error) { EXPECT_NE(o.text.find("after 3 tries"), std::string::npos) << o.text; }
 
             // Posted points: a prefix of the fault-free ones, to the last bit.
             ASSERT_LE(o.posted.size(), clean.posted.size());
-            if (o.end == Outcome::Done) EXPECT_EQ(o.posted.size(), clean.posted.size());
+            if (o.end == Outcome::Done) { EXPECT_EQ(o.posted.size(), clean.posted.size()); }
             for (size_t i = 0; i < o.posted.size(); ++i) {
                 EXPECT_EQ(o.posted[i].wParam, clean.posted[i].wParam) << i;
                 EXPECT_EQ(o.posted[i].value, clean.posted[i].value) << i;
@@ -148,7 +148,7 @@ TEST(FaultSweepTest, EveryFaultAtEveryKindOfAnswerKeepsOnlyTheFaultFreePoints) {
             EXPECT_EQ(o.samples, int(o.posted.size()));
             for (size_t i = 0; i < o.points.size() && i < clean.points.size(); ++i) {
                 EXPECT_EQ(o.points[i].X, clean.points[i].X) << i;
-                if (int(i) < o.samples) EXPECT_EQ(o.points[i].Sample, clean.points[i].Sample) << i;
+                if (int(i) < o.samples) { EXPECT_EQ(o.points[i].Sample, clean.points[i].Sample) << i; }
             }
         }
     }

@@ -63,8 +63,9 @@ TEST(PeakNoiseFilterTest, BandsStandOutAndWigglesOfTheNoiseDoNot) {
             ++wiggles;
             EXPECT_FALSE(StandsOutOfNoise(y, i, 3, true)) << i;
         }
-        if (y[size_t(i)] < y[size_t(i - 1)] && y[size_t(i)] < y[size_t(i + 1)])
+        if (y[size_t(i)] < y[size_t(i - 1)] && y[size_t(i)] < y[size_t(i + 1)]) {
             EXPECT_FALSE(StandsOutOfNoise(y, i, 3, false)) << i;
+        }
     }
     EXPECT_GT(wiggles, 50);
 

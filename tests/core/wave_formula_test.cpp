@@ -67,7 +67,7 @@ TEST(WaveFormula, GivesNoValueWhereTheResultIsNotANumber) {
         const auto r = Sample({5000, 6000}, {0.5f, 0.25f}, {c.formula}, 0);
         const auto v = r.FormulaValue(0, 0);
         ASSERT_EQ(v.has_value(), c.hasValue) << c.formula;
-        if (c.hasValue) EXPECT_NEAR(*v, c.value, 1e-5) << c.formula;
+        if (c.hasValue) { EXPECT_NEAR(*v, c.value, 1e-5) << c.formula; }
     }
 }
 
@@ -84,7 +84,7 @@ TEST(WaveFormula, RefusesTextsThatAreNoFormulaWithTheirPosition) {
     EXPECT_FALSE(CheckFormula("").ok);
     // The position lies within the text, counted in its characters, also
     // where the text stops short or holds characters beyond ASCII.
-    for (const QString text : {QStringLiteral("(A-B)*2.5+log10(C*"), QStringLiteral("µµµµA+"),
+    for (const QString& text : {QStringLiteral("(A-B)*2.5+log10(C*"), QStringLiteral("µµµµA+"),
                                QStringLiteral("A+ä*"), QStringLiteral("log10(")}) {
         SCOPED_TRACE(text.toStdString());
         const TFormulaCheck c = CheckFormula(text);

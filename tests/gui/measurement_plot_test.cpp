@@ -52,7 +52,7 @@ TEST(PlotLabelLayoutTest, LabelsStayInsideAndClearOfEachOther) {
         ASSERT_EQ(placed.size(), c.expected.size());
         for (size_t i = 0; i < placed.size(); ++i) {
             ASSERT_EQ(placed[i].has_value(), c.expected[i].has_value()) << i;
-            if (placed[i]) EXPECT_EQ(*placed[i], *c.expected[i]) << i;
+            if (placed[i]) { EXPECT_EQ(*placed[i], *c.expected[i]) << i; }
         }
     }
     // Many labels crowded on a small area: every one placed is inside and
@@ -66,7 +66,7 @@ TEST(PlotLabelLayoutTest, LabelsStayInsideAndClearOfEachOther) {
         ++shown;
         EXPECT_TRUE(area.contains(*placed[i])) << i;
         for (size_t j = 0; j < i; ++j)
-            if (placed[j]) EXPECT_FALSE(placed[i]->intersects(*placed[j])) << i << " " << j;
+            if (placed[j]) { EXPECT_FALSE(placed[i]->intersects(*placed[j])) << i << " " << j; }
     }
     EXPECT_GT(shown, 10);
 }

@@ -434,7 +434,7 @@ TEST_F(SpectrumWindowTest, ClosingListsUnsavedPagesAndOffersSaveDiscardCancel) {
         window_->StartCommand();
         ASSERT_TRUE(WaitComplete());
         const QString byHand = tmp_.filePath(QStringLiteral("hand.std"));
-        if (c.savedByHand) ASSERT_TRUE(window_->SavePageTo(byHand));
+        if (c.savedByHand) { ASSERT_TRUE(window_->SavePageTo(byHand)); }
         const QString chosen = tmp_.filePath(QStringLiteral("chosen.std"));
         QFile::remove(chosen);
         QString question;
@@ -588,7 +588,7 @@ TEST_F(SpectrumWindowTest, ScanProgressRisesToOneHundredPercent) {
     std::vector<int> seen;
     ASSERT_TRUE(WaitFor([&] {
         if (seen.empty() || seen.back() != progress->percent()) seen.push_back(progress->percent());
-        if (progress->percent() > 0 && progress->percent() < 100) EXPECT_TRUE(progress->text().contains("left"));
+        if (progress->percent() > 0 && progress->percent() < 100) { EXPECT_TRUE(progress->text().contains("left")); }
         return RecordedCount(kComplete) == 1;
     }));
     EXPECT_EQ(progress->percent(), 100);
