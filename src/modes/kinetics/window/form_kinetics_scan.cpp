@@ -81,9 +81,9 @@ void TFormKineticsScan::buildUi() {
     overlayPlot_->setObjectName(QStringLiteral("plotOverlay"));
     overlayPlot_->addChannel(QStringLiteral("Channel0"), SpectrumSharedState().ChannelColor(0));
     overlayPlot_->channel(0)->removeFromLegend();
-    overlayPlot_->setXQuantity({TimeAxisTitle(), 0, {}});
+    overlayPlot_->setXQuantity({TimeAxisText(), 0, {}});
     const TKineticsExamParam& p = exam()->GetParam();
-    overlayPlot_->setXAxis(0, p.TimeCount > 0 ? p.TimeCount : 1, TimeAxisTitle());
+    overlayPlot_->setXAxis(0, p.TimeCount > 0 ? p.TimeCount : 1, TimeAxisText());
     TKineticsRecord modeOnly;
     modeOnly.Param = p;
     overlayPlot_->setYAxis(p.ResultMin, p.ResultMax - p.ResultMin, ValueAxisTitle(modeOnly));

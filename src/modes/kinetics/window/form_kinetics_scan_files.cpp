@@ -203,7 +203,7 @@ bool TFormKineticsScan::BuildReport(TReport& report) {
     }
 
     // Rows: the shown peak marks of the page.
-    std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")), TimeAxisTitle(),
+    std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")), TimeAxisText(),
                                     QString::fromLatin1(DataModeName(p.ResultType)),
                                     UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley"))}};
     if (page) {

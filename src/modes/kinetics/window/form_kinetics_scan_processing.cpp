@@ -41,7 +41,7 @@ void TFormKineticsScan::PeakPickingCommand() {
     const int tab = tablePages_->indexOf(peakTable_);
     tablePages_->setTabVisible(tab, true);
     tablePages_->setCurrentIndex(tab);
-    TPeakTable::Layout(*peakTable_, TimeAxisTitle());
+    TPeakTable::Layout(*peakTable_, TimeAxisText());
     pickedPage_ = PageIndex(page);
     const int decimals = page->Record.Param.ResultDecimal;
     for (const TPeakMark& m : page->Record.Peaks)

@@ -12,6 +12,8 @@
 
 namespace absorbix {
 
+QString TimeAxisText() { return UiText2(TimeAxisTitle(), QStringLiteral("时间(s)")); }
+
 TKineticsPage::TKineticsPage(TMeasurementPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent)
     : QObject(parent), Plot(plot), Table(table) {
     Record.Caption = caption;
@@ -23,7 +25,7 @@ TKineticsPage::TKineticsPage(TMeasurementPlot* plot, ResultsGrid* table, const Q
         Plot->addChannel(QStringLiteral("Kinetics"), Qt::blue, 3);
         Plot->addMarkerChannel(QStringLiteral("Peaks"), Qt::black);
     }
-    Plot->setXQuantity({TimeAxisTitle(), 0, {}});
+    Plot->setXQuantity({TimeAxisText(), 0, {}});
     LayoutTable(Table);
 }
 
@@ -36,7 +38,7 @@ void TKineticsPage::LayoutTable(ResultsGrid* t) {
     t->setCellText(0, 0, UiText2(QStringLiteral("Result"), QStringLiteral("结果")));
     t->mergeCells(0, 0, 1, 3);
     t->setCellText(1, 0, UiText(QStringLiteral("sNo"), QStringLiteral("No.")));
-    t->setCellText(1, 1, TimeAxisTitle());
+    t->setCellText(1, 1, TimeAxisText());
     t->setCellText(1, 2, UiText2(QStringLiteral("Value"), QStringLiteral("数值")));
     t->setColumnWidth(0, 60);
     t->setColumnWidth(1, 100);
@@ -174,7 +176,7 @@ void TKineticsPage::SetAxesFrom(const TKineticsExamParam& p) {
     TKineticsRecord titled;
     titled.Param = p;
     titled.Quantity = Record.Quantity;
-    Plot->setXAxis(0, p.TimeCount > 0 ? p.TimeCount : 1, TimeAxisTitle());
+    Plot->setXAxis(0, p.TimeCount > 0 ? p.TimeCount : 1, TimeAxisText());
     Plot->setYAxis(p.ResultMin, p.ResultMax - p.ResultMin, ValueAxisTitle(titled));
     // Readings already on the page stay in view.
     if (Record.Size() > 0) growTimeAxis(Record.X(Record.Size() - 1));

@@ -27,6 +27,10 @@ namespace absorbix {
 class ResultsGrid;
 class TMeasurementPlot;
 
+// The title of the time axis and of the time columns in the interface
+// language ("Time(s)", with the language file "时间(s)").
+QString TimeAxisText();
+
 class TKineticsPage : public QObject {
     Q_OBJECT
 public:

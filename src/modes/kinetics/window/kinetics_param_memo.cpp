@@ -22,13 +22,13 @@ QString KineticsParamMemo(const TKineticsExamParam& p) {
     };
     QStringList l;
     l << t2("Data Mode:", "数据模式:") + QString::fromLatin1(DataModeName(p.ResultType));
-    l << label("sWaveLength", "Wavelength(nm):") + num(p.WaveLength / 10.0);
+    l << t2("Wavelength(nm):", "波长(nm):") + num(p.WaveLength / 10.0);
     l << t2("Display Range:", "显示范围:") + QString::asprintf("%2.2f", double(p.ResultMin)) + " - " +
              QString::asprintf("%2.2f", p.ResultMax);
     l << label("sReferTimes", "Reference Test：") +
              (p.TestReferTimes == 1 ? t("sOnce", "Once") : t("sRepeat", "Repeat"));
-    l << label("sMeasureTime", "Measure Time(s):") + QString::number(p.TimeCount);
-    l << label("sTimeInternal", "Time Interval(s):") + QString::number(p.TimeInternal);
+    l << t2("Measure Time(s):", "测量时间(s):") + QString::number(p.TimeCount);
+    l << t2("Time Interval(s):", "时间间隔(s):") + QString::number(p.TimeInternal);
     l << label("sDecimals", "Demicals:") + QString::number(p.ResultDecimal);
     const QString scanMode = label("sScanMode", "Scan Mode:");
     const QString interval = label("sTimeIntvl", "TimeInterval(S):");
