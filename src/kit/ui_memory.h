@@ -2,7 +2,8 @@
 // What the program remembers of how it was used, from one start to the next:
 // the folder of the last file dialog, the data files used last and the main
 // window's size and place. Kept in "Absorbix.ini" in the program folder, beside
-// Settings.ini (which older installations share, so it gets nothing new).
+// Settings.ini (which older installations share: how this program's windows were
+// used is no business of theirs).
 // Until a file is set the memory lasts as long as the process.
 
 #include <QByteArray>
