@@ -1,12 +1,15 @@
 // Formula evaluation over the readings of one sample: letters by position,
 // missing values instead of numbers that are not numbers, and "." as the
-// decimal point whatever the locale.
+// decimal point whatever the locale; evaluation on several threads at once
+// (the window and a run both work out formulas).
 #include <gtest/gtest.h>
 
 #include <QLocale>
 #include <clocale>
 #include <cmath>
 #include <locale>
+#include <thread>
+#include <vector>
 
 #include "modes/fixed_wave/wave_formula.h"
 #include "modes/photometric/photometric_record.h"
@@ -123,6 +126,28 @@ TEST(WaveFormula, ReadsThePointAsDecimalSeparatorUnderACommaLocale) {
     std::locale::global(std::locale::classic());
     QLocale::setDefault(savedQt);
     if (!comma) GTEST_LOG_(INFO) << "no locale with a decimal comma installed; checked under the C locale";
+}
+
+TEST(WaveFormula, IsEvaluatedOnSeveralThreadsAtOnce) {
+    // Four threads, each with its own record, each checking every value:
+    // any state the evaluator shares between parsers shows here as wrong
+    // values or a crash (and as a race in the thread-checking build).
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            const float ratio = 0.1f * static_cast<float>(t + 1);
+            const auto r = Sample({5000, 6000}, {ratio, 0.5f}, {"A*1.5+B", "(A-B)/2"}, 1);
+            const double a = 100.0 * ratio, b = 50.0;
+            for (int i = 0; i < 400; ++i) {
+                const auto first = r.FormulaValue(0, 0), second = r.FormulaValue(0, 1);
+                if (!first || std::fabs(*first - (a * 1.5 + b)) > 1e-3) ++wrong[t];
+                if (!second || std::fabs(*second - (a - b) / 2) > 1e-3) ++wrong[t];
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 }  // namespace

@@ -15,8 +15,11 @@ void Prepare(mu::Parser& parser, const QString& text, const std::vector<int>& le
     values.assign(letters.size(), 1.0);
     for (size_t i = 0; i < letters.size(); ++i)
         parser.DefineVar(std::string(1, static_cast<char>('A' + letters[i])), &values[i]);
-    // The evaluator reads numbers with "." whatever the global locale.
-    parser.SetDecSep('.');
+    // The evaluator reads numbers with "." whatever the global locale: its
+    // number locale is its own and "." from the start. Setting the decimal
+    // point replaces that locale for every parser in the process, so it is
+    // never set here: formulas are worked out on the window's thread and on
+    // a run's thread at once.
     parser.SetArgSep(',');
     parser.SetExpr(text.toStdString());
 }
