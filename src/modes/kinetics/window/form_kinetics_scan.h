@@ -6,41 +6,34 @@
 // zeroing of models with a zero per cell ("Zero"), computes enzyme
 // activities ("Activity") and saves, loads, exports and prints pages.
 //
-// It is the spectrum window read with time for wavelength, built from the
-// same kit (kit/measurement_window.h): runs owned through RunOwner, prompts
-// answered by the kit's prompt handler, pages kept by a PageSet, repeat
-// series on a SeriesTimer.
+// It is a curve window of the kit (kit/curve_window.h), as the spectrum
+// window is, read with time for wavelength: runs owned through RunOwner,
+// prompts answered by the kit's prompt handler, pages, files and plot menu
+// the kit's, repeat series on a SeriesTimer.
 
 #include <QString>
 #include <optional>
 #include <vector>
 
 #include "instrument/exam_messages.h"
-#include "kit/measurement_window.h"
+#include "kit/curve_window.h"
 #include "kit/run_owner.h"
 #include "modes/kinetics/kinetics_exam.h"
 #include "modes/kinetics/kinetics_record_processing.h"
 #include "modes/kinetics/window/kinetics_page.h"
 
-class QPlainTextEdit;
-class QTabWidget;
+class QMenu;
 class QToolBar;
 
 namespace absorbix {
 
-class PageSet;
-class PlotMenu;
 class SeriesTimer;
-class ResultsGrid;
 class TReport;
-class TMeasurementPlot;
 class TFormActivity;
 
-class TFormKineticsScan : public TMeasurementWindow {
+class TFormKineticsScan : public TCurveWindowOf<TKineticsPage> {
     Q_OBJECT
 public:
-    static constexpr int kMaxPages = 65536;
-
     explicit TFormKineticsScan(const ModeWindowContext& ctx, QWidget* parent = nullptr);
     ~TFormKineticsScan() override;
 
@@ -51,14 +44,9 @@ public:
     void ApplyParam(const TKineticsExamParam& p);
     void ZeroCommand();
     void GotoLambdaCommand();
-    void SaveCommand() override;
-    bool SavePageTo(const QString& fileName);
-    void LoadCommand() override;
-    bool LoadFile(const QString& fileName);
+    bool LoadFile(const QString& fileName) override;
     void ExportCommand() override;
     bool ExportTo(const QString& fileName);
-    void ExportCsvCommand() override;
-    bool ExportCsvTo(const QString& fileName);
     bool BuildReport(TReport& report) override;
     // "Activity": the activity dialog for the selected page; the page then
     // keeps what the dialog ended with.
@@ -84,49 +72,39 @@ public:
     // "Arithmetic": a new page of two pages combined reading by reading.
     void ArithmeticCommand();
     void AllMarkCommand();
-    ResultsGrid* PeakTable() const { return peakTable_; }
     TPeakPickingSettings Pick;
-
-    // ---- pages ----
-    int PageCount() const { return static_cast<int>(pages_.size()); }
-    TKineticsPage* Page(int index) const;
-    int PageIndex(const TKineticsPage* page) const;
-    int CurrentPage() const;
-    TKineticsPage* Current() const { return Page(CurrentPage()); }
-    TKineticsPage* OpenPage();
-    void SelectPage(int index);
-    bool OverlaySelected() const;
-    TMeasurementPlot* OverlayPlot() const { return overlayPlot_; }
-    int AddOverlayChannel(const QString& title);
-    void SetPageCaption(int index, const QString& caption);
-    void RenamePage(int index);
-    bool ClosePage(int index);
-    QTabWidget* GraphPages() const { return graphPages_; }
-    QTabWidget* TablePages() const { return tablePages_; }
-    TMeasurementPlot* SelectedPlot() const;
 
     // ---- state ----
     TKineticsExam& Exam() const { return *run_.as<TKineticsExam>(); }
     bool ZeroPerCell() const { return Capabilities().Cells == TCellScheme::BaselinePerCell; }
     bool ZeroingRunning() const { return static_cast<bool>(zeroing_); }
-    QString MemoText() const;
     bool RepeatWaiting() const;
     // The last activity accepted in this window (the dialog's presets).
     const std::optional<TActivityResult>& LastActivity() const { return lastActivity_; }
     void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
 
 protected:
-    void onRefusedWhileBusy() override;
     bool RunActive() const override;
     void StopForClose() override;
-    QStringList UnsavedPages() const override;
-    bool SaveUnsavedPages() override;
     void ReleaseRuns() override;
+
+    TCurvePage* createPage(TMeasurementPlot* plot, ResultsGrid* table, const QString& caption) override;
+    QColor channelColor(int index) const override;
+    QString dataFileFilter() const override;
+    QString dataFileName(const QString& fileName) const override;
+    void writeRecord(TCurvePage& page, const QString& fileName) override;
+    QString selectPageText() const override;
+    bool maySave(TCurvePage& page) override;
+    QByteArray csvText(TCurvePage& page) const override;
+    void resetAxes(TCurvePage& page) override;
+    void plotXLimits(double& xMin, double& xMax) const override;
+    void addPlotMenuItems(QMenu* menu) override;
+    void beforePlotMenu() override;
+    void pageRemoved(int index) override;
 
 private:
     void buildUi();
     QToolBar* buildToolBar();
-    void buildPlotMenu();
     void handleMessage(const ExamMessage& m);
     void handleZeroingMessage(const ExamMessage& m);
     void onPoint(const ExamMessage& m);
@@ -135,10 +113,8 @@ private:
     TKineticsPage* openRunPage();
     void startRunPage(TKineticsPage& page);
     void finishRunPage();
-    bool writePage(TKineticsPage& page, const QString& fileName);
     // A new page for a derived record (conversion, arithmetic), drawn from it.
     TKineticsPage* openDerivedPage(TKineticsRecord record);
-    QString operatorName() const;
     bool autoSave();
     void repeatOrFinish();
     void nextRun();
@@ -152,21 +128,11 @@ private:
     RunOwner run_;
     RunOwner zeroing_;
     bool zeroingDone_ = false;
-    PageSet* pageSet_ = nullptr;
-    std::vector<TKineticsPage*> pages_;
     SeriesTimer* series_ = nullptr;
     std::vector<int32_t> referenceCells_;
-    bool overlayMenuEnabled_ = true;
     std::optional<TActivityResult> lastActivity_;
 
-    QToolBar* toolBar_ = nullptr;
-    QTabWidget* graphPages_ = nullptr;
-    QTabWidget* tablePages_ = nullptr;
-    TMeasurementPlot* overlayPlot_ = nullptr;
-    QPlainTextEdit* memo_ = nullptr;
-    ResultsGrid* peakTable_ = nullptr;
     int pickedPage_ = -1;
-    PlotMenu* plotMenu_ = nullptr;
 };
 
 }  // namespace absorbix

@@ -2,7 +2,6 @@
 // report and the enzyme activity of a page.
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "kit/file_chooser.h"
 #include "kit/language_file.h"
@@ -33,69 +32,27 @@ QString Shortest(double v) { return QString::number(v, 'g', 15); }
 
 }  // namespace
 
-void TFormKineticsScan::SaveCommand() {
-    if (refuseWhenBusy()) return;
-    if (OverlaySelected() || !Current()) {
-        InformationBox(this, SelectSpectrumText());
-        return;
-    }
-    if (!Current()->HoldsData()) {
-        InformationBox(this, NoDataText());
-        return;
-    }
-    const QString name = ChooseSaveFile(this, DataFolderPath(), kKndFilter);
-    if (!name.isEmpty()) SavePageTo(name);
+QString TFormKineticsScan::dataFileFilter() const { return kKndFilter; }
+
+QString TFormKineticsScan::selectPageText() const { return SelectSpectrumText(); }
+
+bool TFormKineticsScan::maySave(TCurvePage& page) {
+    if (page.HoldsData()) return true;
+    InformationBox(this, NoDataText());
+    return false;
 }
 
-bool TFormKineticsScan::SavePageTo(const QString& fileName) {
-    TKineticsPage* page = Current();
-    if (OverlaySelected() || !page) {
-        InformationBox(this, SelectSpectrumText());
-        return false;
-    }
-    return writePage(*page, fileName);
-}
-
-bool TFormKineticsScan::writePage(TKineticsPage& page, const QString& fileName) {
+QString TFormKineticsScan::dataFileName(const QString& fileName) const {
     QString name = fileName;
     ChangeExamFileExt(name, eftKinetics);
-    page.FlushRows();
+    return name;
+}
+
+void TFormKineticsScan::writeRecord(TCurvePage& curve, const QString& fileName) {
+    const auto& page = static_cast<const TKineticsPage&>(curve);
     TKineticsRecord record = page.Record;
     if (!page.Complete) record.Param = exam()->GetParam();
-    try {
-        SaveKineticsRecord(name, record);
-    } catch (const std::exception& e) {
-        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, QString::fromLocal8Bit(e.what())));
-        return false;
-    }
-    SetPageCaption(PageIndex(&page), QFileInfo(name).completeBaseName());
-    page.Table->setCellText(0, 0, name);
-    page.Unsaved = false;
-    NoteDataFile(name);
-    return true;
-}
-
-QStringList TFormKineticsScan::UnsavedPages() const {
-    QStringList captions;
-    for (const TKineticsPage* page : pages_)
-        if (page->Unsaved && page->HoldsData()) captions << page->Caption();
-    return captions;
-}
-
-bool TFormKineticsScan::SaveUnsavedPages() {
-    for (TKineticsPage* page : pages_) {
-        if (!page->Unsaved || !page->HoldsData()) continue;
-        SelectPage(PageIndex(page));
-        const QString name = ChooseSaveFile(this, DataFolderPath(), kKndFilter);
-        if (name.isEmpty() || !writePage(*page, name)) return false;
-    }
-    return true;
-}
-
-void TFormKineticsScan::LoadCommand() {
-    if (refuseWhenBusy()) return;
-    const QString name = ChooseOpenFile(this, DataFolderPath(), kKndFilter);
-    if (!name.isEmpty()) LoadFile(name);
+    SaveKineticsRecord(fileName, record);
 }
 
 bool TFormKineticsScan::LoadFile(const QString& fileName) {
@@ -107,9 +64,7 @@ bool TFormKineticsScan::LoadFile(const QString& fileName) {
         ErrorBox(this, QString::fromLocal8Bit(e.what()));
         return false;
     }
-    TKineticsPage* page = nullptr;
-    if (PageCount() == 0 || Page(PageCount() - 1)->HoldsData()) page = OpenPage();
-    else SelectPage(PageCount() - 1), page = Current();
+    TKineticsPage* page = PageToFill();
     if (!page) return false;
     page->SetRecord(std::move(record));
     SetPageCaption(CurrentPage(), page->Caption());
@@ -128,8 +83,6 @@ void TFormKineticsScan::ExportCommand() {
     if (!name.isEmpty()) ExportTo(name);
 }
 
-QString TFormKineticsScan::operatorName() const { return ctx().printParam ? ctx().printParam->Operator : QString(); }
-
 bool TFormKineticsScan::ExportTo(const QString& fileName) {
     TKineticsPage* page = Current();
     if (OverlaySelected() || !page) {
@@ -141,27 +94,8 @@ bool TFormKineticsScan::ExportTo(const QString& fileName) {
                                      ExcelCells::NumbersAsNumbers);
 }
 
-void TFormKineticsScan::ExportCsvCommand() {
-    if (refuseWhenBusy()) return;
-    const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("CSV files (*.csv)"));
-    if (!name.isEmpty()) ExportCsvTo(name);
-}
-
-bool TFormKineticsScan::ExportCsvTo(const QString& fileName) {
-    TKineticsPage* page = Current();
-    if (OverlaySelected() || !page) {
-        InformationBox(this, SelectSpectrumText());
-        return false;
-    }
-    QString name = fileName;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
-    const QByteArray text = KineticsCsvText(page->Record, operatorName());
-    QSaveFile out(name);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
-        return false;
-    }
-    return true;
+QByteArray TFormKineticsScan::csvText(TCurvePage& page) const {
+    return KineticsCsvText(static_cast<TKineticsPage&>(page).Record, operatorName());
 }
 
 bool TFormKineticsScan::BuildReport(TReport& report) {

@@ -121,12 +121,12 @@ void TFormKineticsScan::ConversionCommand() {
 
 void TFormKineticsScan::ArithmeticCommand() {
     if (refuseWhenBusy()) return;
-    if (pages_.empty()) {
+    if (PageCount() == 0) {
         InformationBox(this, UiText2(QStringLiteral("No data,cannot do it!"), QStringLiteral("没有数据，无法操作!")));
         return;
     }
     QStringList captions;
-    for (const TKineticsPage* p : pages_) captions << p->Caption();
+    for (int i = 0; i < PageCount(); ++i) captions << Page(i)->Caption();
     const auto matching = [this](int a, int b) {
         const TKineticsPage* pa = Page(a);
         const TKineticsPage* pb = Page(b);

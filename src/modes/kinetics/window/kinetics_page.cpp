@@ -1,6 +1,5 @@
 #include "modes/kinetics/window/kinetics_page.h"
 
-#include <QTimer>
 #include <cmath>
 
 #include "kit/language_file.h"
@@ -15,40 +14,13 @@ namespace absorbix {
 QString TimeAxisText() { return UiText2(TimeAxisTitle(), QStringLiteral("时间(s)")); }
 
 TKineticsPage::TKineticsPage(TMeasurementPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent)
-    : QObject(parent), Plot(plot), Table(table) {
+    : TCurvePage(plot, table, QStringLiteral("Kinetics"), {TimeAxisText(), 100, 0}, parent) {
     Record.Caption = caption;
-    flush_ = new QTimer(this);
-    flush_->setSingleShot(true);
-    flush_->setInterval(0);
-    connect(flush_, &QTimer::timeout, this, &TKineticsPage::FlushRows);
-    if (Plot->channelCount() == 0) {
-        Plot->addChannel(QStringLiteral("Kinetics"), Qt::blue, 3);
-        Plot->addMarkerChannel(QStringLiteral("Peaks"), Qt::black);
-    }
-    Plot->setXQuantity({TimeAxisText(), 0, {}});
-    LayoutTable(Table);
 }
 
 QString TKineticsPage::TimeText(double seconds) { return QString::number(static_cast<long long>(std::trunc(seconds))); }
 
-void TKineticsPage::LayoutTable(ResultsGrid* t) {
-    t->setColumnCount(3);
-    t->setRowCount(kHeaderRows);
-    t->setFixedRows(kHeaderRows);
-    t->setCellText(0, 0, UiText2(QStringLiteral("Result"), QStringLiteral("结果")));
-    t->mergeCells(0, 0, 1, 3);
-    t->setCellText(1, 0, UiText(QStringLiteral("sNo"), QStringLiteral("No.")));
-    t->setCellText(1, 1, TimeAxisText());
-    t->setCellText(1, 2, UiText2(QStringLiteral("Value"), QStringLiteral("数值")));
-    t->setColumnWidth(0, 60);
-    t->setColumnWidth(1, 100);
-    t->setColumnWidth(2, 110);
-}
-
-void TKineticsPage::queueRow(double x, double y, int decimals) {
-    pending_.push_back({x, y, decimals});
-    if (!flush_->isActive()) flush_->start();
-}
+void TKineticsPage::LayoutTable(ResultsGrid* t) { TCurvePage::LayoutTable(t, {TimeAxisText(), 100, 0}); }
 
 void TKineticsPage::growTimeAxis(double x) {
     QCPRange r = Plot->xAxis->range();
@@ -76,9 +48,7 @@ void TKineticsPage::SetRecord(TKineticsRecord record) {
 }
 
 void TKineticsPage::Redraw() {
-    pending_.clear();
-    written_ = 0;
-    Table->setRowCount(kHeaderRows);
+    clearRows();
     Plot->clearChannel(kCurveChannel);
     Plot->setYDecimals(Record.Param.ResultDecimal);
     QVector<double> xs, ys;
@@ -104,21 +74,13 @@ void TKineticsPage::Redraw() {
 }
 
 void TKineticsPage::DrawMarks() {
-    Plot->clearChannel(kMarkerChannel);
-    for (QCPItemText* a : Annotations) Plot->removeItem(a);
-    Annotations.clear();
+    QVector<MarkLabel> labels;
     for (const TPeakMark& m : Record.Peaks) {
         const double ax = Rounded(m.X, 2);
         const double ay = Rounded(m.Y, Record.Param.ResultDecimal);
-        QCPItemText* text = Plot->addPointLabel(ax, ay, QString::asprintf("%4.2f", ax), m.Peak);
-        text->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
-        text->setColor(Qt::blue);
-        text->setVisible(m.Shown);
-        Annotations.push_back(text);
-        if (m.Shown) Plot->addPoint(kMarkerChannel, m.X, m.Y, false);
+        labels.push_back({ax, ay, m.X, m.Y, QString::asprintf("%4.2f", ax), m.Peak, m.Shown});
     }
-    Plot->makeRoomForLabels();
-    Plot->replot(QCustomPlot::rpQueuedReplot);
+    drawMarkLabels(labels);
 }
 
 int TKineticsPage::blockChannel(int i) {
@@ -136,33 +98,12 @@ int TKineticsPage::blockChannel(int i) {
     return block + kMarkerChannel;
 }
 
-void TKineticsPage::FlushRows() {
-    if (pending_.isEmpty()) return;
-    const int first = kHeaderRows + written_;
-    Table->setUpdatesEnabled(false);
-    Table->setRowCount(first + pending_.size());
-    for (int i = 0; i < pending_.size(); ++i) {
-        const Row& r = pending_[i];
-        const int row = first + i;
-        Table->setCellText(row, 0, QString::number(written_ + i + 1));
-        Table->setCellText(row, 1, TimeText(r.x));
-        Table->setCellText(row, 2, ValueText(r.y, r.decimals));
-    }
-    written_ += pending_.size();
-    pending_.clear();
-    Table->setUpdatesEnabled(true);
-}
-
-int TKineticsPage::RowCount() const { return written_ + pending_.size(); }
-
 void TKineticsPage::Clear() {
     Unsaved = false;
     Record.Points.clear();
     Record.Peaks.clear();
     Record.Activity.reset();
-    pending_.clear();
-    written_ = 0;
-    Table->setRowCount(kHeaderRows);
+    clearRows();
     Plot->clearChannel(kCurveChannel);
     Plot->removeChannelsFrom(kMarkerChannel + 1);
     DrawMarks();

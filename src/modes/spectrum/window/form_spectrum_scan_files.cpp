@@ -1,8 +1,6 @@
 // The spectrum window's files: save, load, export and the printed report.
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "instrument/workstation.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
@@ -32,65 +30,21 @@ QString SelectSpectrumText() {
 
 }  // namespace
 
-void TFormSpectrumScan::SaveCommand() {
-    if (refuseWhenBusy()) return;
-    if (OverlaySelected() || !Current()) {
-        InformationBox(this, SelectSpectrumText());
-        return;
-    }
-    const QString name = ChooseSaveFile(this, DataFolderPath(), kStdFilter);
-    if (!name.isEmpty()) SavePageTo(name);
-}
+QString TFormSpectrumScan::dataFileFilter() const { return kStdFilter; }
 
-bool TFormSpectrumScan::SavePageTo(const QString& fileName) {
-    TSpectrumPage* page = Current();
-    if (OverlaySelected() || !page) {
-        InformationBox(this, SelectSpectrumText());
-        return false;
-    }
-    return writePage(*page, fileName);
-}
+QString TFormSpectrumScan::selectPageText() const { return SelectSpectrumText(); }
 
-bool TFormSpectrumScan::writePage(TSpectrumPage& page, const QString& fileName) {
+QString TFormSpectrumScan::dataFileName(const QString& fileName) const {
     QString name = fileName;
     ChangeExamFileExt(name, eftSpectrum);
-    page.FlushRows();
+    return name;
+}
+
+void TFormSpectrumScan::writeRecord(TCurvePage& curve, const QString& fileName) {
+    const auto& page = static_cast<const TSpectrumPage&>(curve);
     TSpectrumRecord record = page.Record;
     if (!page.Complete) record.Param = exam()->GetParam();
-    try {
-        SaveSpectrumRecord(name, record);
-    } catch (const std::exception& e) {
-        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, QString::fromLocal8Bit(e.what())));
-        return false;
-    }
-    SetPageCaption(PageIndex(&page), QFileInfo(name).completeBaseName());
-    page.Table->setCellText(0, 0, name);
-    page.Unsaved = false;
-    NoteDataFile(name);
-    return true;
-}
-
-QStringList TFormSpectrumScan::UnsavedPages() const {
-    QStringList captions;
-    for (const TSpectrumPage* page : pages_)
-        if (page->Unsaved && page->HoldsData()) captions << page->Caption();
-    return captions;
-}
-
-bool TFormSpectrumScan::SaveUnsavedPages() {
-    for (TSpectrumPage* page : pages_) {
-        if (!page->Unsaved || !page->HoldsData()) continue;
-        SelectPage(PageIndex(page));
-        const QString name = ChooseSaveFile(this, DataFolderPath(), kStdFilter);
-        if (name.isEmpty() || !writePage(*page, name)) return false;
-    }
-    return true;
-}
-
-void TFormSpectrumScan::LoadCommand() {
-    if (refuseWhenBusy()) return;
-    const QString name = ChooseOpenFile(this, DataFolderPath(), kStdFilter);
-    if (!name.isEmpty()) LoadFile(name);
+    SaveSpectrumRecord(fileName, record);
 }
 
 bool TFormSpectrumScan::LoadFile(const QString& fileName) {
@@ -101,9 +55,7 @@ bool TFormSpectrumScan::LoadFile(const QString& fileName) {
         ErrorBox(this, QString::fromLocal8Bit(e.what()));
         return false;
     }
-    TSpectrumPage* page = nullptr;
-    if (PageCount() == 0 || Page(PageCount() - 1)->HoldsData()) page = OpenPage();
-    else SelectPage(PageCount() - 1), page = Current();
+    TSpectrumPage* page = PageToFill();
     if (!page) return false;
     page->SetRecord(std::move(record));
     SetPageCaption(CurrentPage(), page->Caption());
@@ -120,9 +72,7 @@ bool TFormSpectrumScan::RecoverRun(const TJournalContents& journal) {
     for (int block = 0; block <= static_cast<int>(journal.Breaks.size()); ++block) {
         TSpectrumRecord record = SpectrumRecordFromJournal(journal, block);
         if (record.Empty()) continue;
-        TSpectrumPage* page = nullptr;
-        if (PageCount() == 0 || Page(PageCount() - 1)->HoldsData()) page = OpenPage();
-        else SelectPage(PageCount() - 1), page = Current();
+        TSpectrumPage* page = PageToFill();
         if (!page) break;
         const int index = CurrentPage();
         QString note = UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复"));
@@ -153,8 +103,8 @@ void TFormSpectrumScan::ExportCommand() {
 bool TFormSpectrumScan::ExportTo(const QString& fileName) {
     QWidget* shown = tablePages_->currentWidget();
     // A spectrum page exports its record; the peak table its rows.
-    for (TSpectrumPage* page : pages_)
-        if (page->Table == shown)
+    for (TCurvePage* curve : curvePages())
+        if (auto* page = static_cast<TSpectrumPage*>(curve); page->Table == shown)
             return ResultsGrid::ExportRowsTo(this, SpectrumSheetRows(page->Record, operatorName()), fileName,
                                              ExcelCells::NumbersAsNumbers);
     auto* grid = qobject_cast<ResultsGrid*>(shown);
@@ -162,29 +112,8 @@ bool TFormSpectrumScan::ExportTo(const QString& fileName) {
     return ResultsGrid::ExportRowsTo(this, grid->rowDatas(TSpectrumPage::kHeaderRows), fileName);
 }
 
-QString TFormSpectrumScan::operatorName() const { return ctx().printParam ? ctx().printParam->Operator : QString(); }
-
-void TFormSpectrumScan::ExportCsvCommand() {
-    if (refuseWhenBusy()) return;
-    const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("CSV files (*.csv)"));
-    if (!name.isEmpty()) ExportCsvTo(name);
-}
-
-bool TFormSpectrumScan::ExportCsvTo(const QString& fileName) {
-    TSpectrumPage* page = Current();
-    if (OverlaySelected() || !page) {
-        InformationBox(this, SelectSpectrumText());
-        return false;
-    }
-    QString name = fileName;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
-    const QByteArray text = SpectrumCsvText(page->Record, operatorName());
-    QSaveFile out(name);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
-        return false;
-    }
-    return true;
+QByteArray TFormSpectrumScan::csvText(TCurvePage& page) const {
+    return SpectrumCsvText(static_cast<TSpectrumPage&>(page).Record, operatorName());
 }
 
 bool TFormSpectrumScan::BuildReport(TReport& report) {

@@ -1,6 +1,5 @@
 #include "modes/spectrum/window/spectrum_page.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -12,41 +11,23 @@
 
 namespace absorbix {
 
+namespace {
+
+// The table says "Wavelength(nm)", the axis and the cursor "Wavelength (nm)".
+TCurvePage::XColumn Column() {
+    return {UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")), 120, 2, WavelengthAxisText()};
+}
+
+}  // namespace
+
 TSpectrumPage::TSpectrumPage(TMeasurementPlot* plot, ResultsGrid* table, const QString& caption, QObject* parent)
-    : QObject(parent), Plot(plot), Table(table) {
+    : TCurvePage(plot, table, QStringLiteral("Spectrum"), Column(), parent) {
     Record.Caption = caption;
-    flush_ = new QTimer(this);
-    flush_->setSingleShot(true);
-    flush_->setInterval(0);
-    connect(flush_, &QTimer::timeout, this, &TSpectrumPage::FlushRows);
-    if (Plot->channelCount() == 0) {
-        Plot->addChannel(QStringLiteral("Spectrum"), Qt::blue, 3);
-        Plot->addMarkerChannel(QStringLiteral("Peaks"), Qt::black);
-    }
-    Plot->setXQuantity({WavelengthAxisText(), 2, {}});
-    LayoutTable(Table);
 }
 
 QString TSpectrumPage::ValueText(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
-void TSpectrumPage::LayoutTable(ResultsGrid* t) {
-    t->setColumnCount(3);
-    t->setRowCount(kHeaderRows);
-    t->setFixedRows(kHeaderRows);
-    t->setCellText(0, 0, UiText2(QStringLiteral("Result"), QStringLiteral("结果")));
-    t->mergeCells(0, 0, 1, 3);
-    t->setCellText(1, 0, UiText(QStringLiteral("sNo"), QStringLiteral("No.")));
-    t->setCellText(1, 1, UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")));
-    t->setCellText(1, 2, UiText2(QStringLiteral("Value"), QStringLiteral("数值")));
-    t->setColumnWidth(0, 60);
-    t->setColumnWidth(1, 120);
-    t->setColumnWidth(2, 110);
-}
-
-void TSpectrumPage::queueRow(double x, double y, int decimals) {
-    pending_.push_back({x, y, decimals});
-    if (!flush_->isActive()) flush_->start();
-}
+void TSpectrumPage::LayoutTable(ResultsGrid* t) { TCurvePage::LayoutTable(t, Column()); }
 
 void TSpectrumPage::AppendPoint(const TExamPoint& point) {
     Record.Points.push_back(point);
@@ -65,9 +46,7 @@ void TSpectrumPage::SetRecord(TSpectrumRecord record) {
 }
 
 void TSpectrumPage::Redraw() {
-    pending_.clear();
-    written_ = 0;
-    Table->setRowCount(kHeaderRows);
+    clearRows();
     Plot->clearChannel(kSpectrumChannel);
     Plot->setYDecimals(Record.Param.ResultDecimal);
     QVector<double> xs, ys;
@@ -84,50 +63,21 @@ void TSpectrumPage::Redraw() {
 }
 
 void TSpectrumPage::DrawMarks() {
-    Plot->clearChannel(kMarkerChannel);
-    for (QCPItemText* a : Annotations) Plot->removeItem(a);
-    Annotations.clear();
+    QVector<MarkLabel> labels;
     for (const TPeakMark& m : Record.Peaks) {
         // Labels sit where the table's rounded values say.
         const double ax = Rounded(m.X, 2);
         const double ay = Rounded(m.Y, Record.Param.ResultDecimal);
-        QCPItemText* text = Plot->addPointLabel(ax, ay, m.Peak ? WaveText(ax) : QString::number(ax, 'g', 15), m.Peak);
-        text->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
-        text->setColor(Qt::blue);
-        text->setVisible(m.Shown);
-        Annotations.push_back(text);
-        if (m.Shown) Plot->addPoint(kMarkerChannel, m.X, m.Y, false);
+        labels.push_back({ax, ay, m.X, m.Y, m.Peak ? WaveText(ax) : QString::number(ax, 'g', 15), m.Peak, m.Shown});
     }
-    Plot->makeRoomForLabels();
-    Plot->replot(QCustomPlot::rpQueuedReplot);
+    drawMarkLabels(labels);
 }
-
-void TSpectrumPage::FlushRows() {
-    if (pending_.isEmpty()) return;
-    const int first = kHeaderRows + written_;
-    Table->setUpdatesEnabled(false);
-    Table->setRowCount(first + pending_.size());
-    for (int i = 0; i < pending_.size(); ++i) {
-        const Row& r = pending_[i];
-        const int row = first + i;
-        Table->setCellText(row, 0, QString::number(written_ + i + 1));
-        Table->setCellText(row, 1, WaveText(r.x));
-        Table->setCellText(row, 2, ValueText(r.y, r.decimals));
-    }
-    written_ += pending_.size();
-    pending_.clear();
-    Table->setUpdatesEnabled(true);
-}
-
-int TSpectrumPage::RowCount() const { return written_ + pending_.size(); }
 
 void TSpectrumPage::Clear() {
     Unsaved = false;
     Record.Points.clear();
     Record.Peaks.clear();
-    pending_.clear();
-    written_ = 0;
-    Table->setRowCount(kHeaderRows);
+    clearRows();
     Plot->clearChannel(kSpectrumChannel);
     DrawMarks();
 }

@@ -1,7 +1,6 @@
 #pragma once
-// One spectrum page of the spectrum window: a plot page and a table page of
-// the same index (kept together by the window's PageSet) and the page's
-// record, the one source of what the page shows, saves, prints and exports.
+// One spectrum page of the spectrum window: a curve page of the kit
+// (kit/curve_page.h) with wavelength as x, holding a spectrum record.
 //
 // How the record reaches the widgets:
 //  - while a scan runs, each measured point is appended to the record and
@@ -12,30 +11,19 @@
 //  - peak marks are the record's Peaks: DrawMarks draws the marker channel
 //    and one annotation per shown mark, in the record's order, so mark i,
 //    annotation i and peak table row i stay together.
-//
-// The table has two fixed header rows ("Result" merged over the three
-// columns, then "No.", "Wavelength(nm)", "Value").
 
-#include <QObject>
+
 #include <QString>
-#include <QVector>
 
+#include "kit/curve_page.h"
 #include "modes/spectrum/spectrum_record.h"
-
-class QCPItemText;
-class QTimer;
 
 namespace absorbix {
 
-class ResultsGrid;
-class TMeasurementPlot;
-
-class TSpectrumPage : public QObject {
+class TSpectrumPage : public TCurvePage {
     Q_OBJECT
 public:
-    static constexpr int kSpectrumChannel = 0;
-    static constexpr int kMarkerChannel = 1;
-    static constexpr int kHeaderRows = 2;
+    static constexpr int kSpectrumChannel = kCurveChannel;
 
     // The page takes no ownership of the widgets: they live in the window's
     // page controls.
@@ -43,12 +31,6 @@ public:
 
     // ---- the record ----
     TSpectrumRecord Record;
-    // Whether Record.Param describes the page's data: set when its scan
-    // starts (a multi-cell page), ends, or when it is loaded or derived.
-    bool Complete = false;
-    // The page holds data that no file has: a finished or stopped scan, a
-    // derived page. Saving it (by hand or automatically) clears it.
-    bool Unsaved = false;
     // Made by a conversion or arithmetic: its axes fit its data (the display
     // range it inherits was set for another quantity).
     bool Derived = false;
@@ -57,8 +39,8 @@ public:
         Record.Param = p;
         Complete = true;
     }
-    const QString& Caption() const { return Record.Caption; }
-    void SetCaption(const QString& caption) { Record.Caption = caption; }
+    QString Caption() const override { return Record.Caption; }
+    void SetCaption(const QString& caption) override { Record.Caption = caption; }
 
     // Appends a measured point to the record and draws it in the record's
     // data mode and decimals: one plot point and one queued table row.
@@ -69,12 +51,6 @@ public:
     void Redraw();
     // Draws the record's peak marks (markers and annotations).
     void DrawMarks();
-    // Writes the queued rows into the grid.
-    void FlushRows();
-    // Data rows of the table (queued rows included).
-    int RowCount() const;
-    // Whether the page holds data (a new scan then opens a new page).
-    bool HoldsData() const { return RowCount() > 0; }
     // Empties the record's points and marks, the plot and the table.
     void Clear();
     // Axes from the record's parameters (ResetAxes) or a given record:
@@ -84,24 +60,13 @@ public:
     void FitAxesToData();
     void SetAxesFrom(const TSpectrumExamParam& p);
 
-    // The two-row header of a page table.
+    // The two-row header of a page table ("Wavelength(nm)" as x).
     static void LayoutTable(ResultsGrid* table);
     static QString WaveText(double nm) { return QString::asprintf("%4.2f", nm); }
     static QString ValueText(double value, int decimals);
 
-    TMeasurementPlot* Plot = nullptr;
-    ResultsGrid* Table = nullptr;
-    QVector<QCPItemText*> Annotations;  // one per record peak, in the record's order
-
-private:
-    void queueRow(double x, double y, int decimals);
-    struct Row {
-        double x, y;
-        int decimals;
-    };
-    QVector<Row> pending_;
-    int written_ = 0;  // data rows in the grid
-    QTimer* flush_ = nullptr;
+protected:
+    QString XText(double x) const override { return WaveText(x); }
 };
 
 }  // namespace absorbix

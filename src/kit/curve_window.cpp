@@ -1,0 +1,284 @@
+#include "kit/curve_window.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "kit/file_chooser.h"
+#include "kit/language_file.h"
+#include "kit/measurement_plot.h"
+#include "kit/message_box.h"
+#include "kit/page_set.h"
+#include "kit/plot_menu.h"
+#include "kit/results_grid.h"
+#include "records/print_param.h"
+
+namespace absorbix {
+
+TCurveWindow::TCurveWindow(const ModeWindowContext& ctx, const QString& objectName, const QString& title,
+                           QWidget* parent)
+    : TMeasurementWindow(ctx, objectName, title, parent) {}
+
+void TCurveWindow::buildLayout(QToolBar* toolBar) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(toolBar);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    graphPages_ = new QTabWidget(split);
+    graphPages_->setObjectName(QStringLiteral("pcGraph"));
+    overlayPlot_ = new TMeasurementPlot(graphPages_);
+    overlayPlot_->setObjectName(QStringLiteral("plotOverlay"));
+    graphPages_->addTab(overlayPlot_, QStringLiteral("Data"));
+
+    auto* lower = new QSplitter(Qt::Horizontal, split);
+    tablePages_ = new QTabWidget(lower);
+    tablePages_->setObjectName(QStringLiteral("pcTable"));
+    peakTable_ = new ResultsGrid(tablePages_);
+    peakTable_->setObjectName(QStringLiteral("gridPeak"));
+    tablePages_->addTab(peakTable_, QStringLiteral("Peak Picking Data"));
+    tablePages_->setTabVisible(0, false);
+    memo_ = new QPlainTextEdit(lower);
+    memo_->setObjectName(QStringLiteral("memoParam"));
+    memo_->setReadOnly(true);
+    lower->addWidget(tablePages_);
+    lower->addWidget(memo_);
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 2);
+    // The tables get the larger share from the start, not only on resize.
+    lower->setSizes({600, 400});
+    split->addWidget(graphPages_);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setSizes({420, 240});
+    layout->addWidget(split, 1);
+    layout->addWidget(statusArea());
+
+    pageSet_ = new PageSet(graphPages_, tablePages_, 1, kMaxPages, this);
+    pageSet_->setBusyCheck([this] { return Busy(); });
+    pageSet_->enableEditing();
+    connect(pageSet_, &PageSet::renameRequested, this, &TCurveWindow::RenamePage);
+    connect(pageSet_, &PageSet::closeRequested, this, &TCurveWindow::ClosePage);
+    buildPlotMenu();
+    followCursor(overlayPlot_);
+}
+
+void TCurveWindow::buildPlotMenu() {
+    PlotMenu::Hooks hooks;
+    hooks.shown = [this] { return SelectedPlot(); };
+    hooks.all = [this] {
+        std::vector<TMeasurementPlot*> plots;
+        for (int i = 0; i < graphPages_->count(); ++i)
+            if (auto* p = qobject_cast<TMeasurementPlot*>(graphPages_->widget(i))) plots.push_back(p);
+        return plots;
+    };
+    hooks.reset = [this] {
+        if (TCurvePage* page = CurvePage(CurrentPage()); page && !OverlaySelected()) resetAxes(*page);
+    };
+    hooks.xLimits = [this](double& xMin, double& xMax) { plotXLimits(xMin, xMax); };
+    hooks.modeItems = [this](QMenu* menu) { addPlotMenuItems(menu); };
+    hooks.beforeShow = [this] { beforePlotMenu(); };
+    plotMenu_ = new PlotMenu(this, std::move(hooks));
+    connect(overlayPlot_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (overlayMenuEnabled_) plotMenu_->popup(overlayPlot_, pos);
+    });
+}
+
+// ------------------------------------------------------------------- pages
+
+TCurvePage* TCurveWindow::CurvePage(int index) const {
+    return index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
+}
+
+int TCurveWindow::CurrentPage() const { return pageSet_->current(); }
+
+int TCurveWindow::PageIndexOf(const TCurvePage* page) const {
+    const auto it = std::find(pages_.begin(), pages_.end(), page);
+    return it == pages_.end() ? -1 : static_cast<int>(it - pages_.begin());
+}
+
+TCurvePage* TCurveWindow::openCurvePage() {
+    if (pageSet_->refuseWhenFull()) return nullptr;
+    const int index = PageCount();
+    const QString caption = DataPageCaption(index + 1);
+    auto* plot = new TMeasurementPlot(graphPages_);
+    plot->setObjectName(QStringLiteral("plotPage%1").arg(index));
+    auto* table = new ResultsGrid(tablePages_);
+    table->setObjectName(QStringLiteral("gridPage%1").arg(index));
+    TCurvePage* page = createPage(plot, table, caption);
+    plotMenu_->attach(plot);
+    followCursor(plot);
+    pages_.push_back(page);
+    pageSet_->add(plot, table, caption);
+    return page;
+}
+
+TCurvePage* TCurveWindow::pageToFill() {
+    if (PageCount() == 0 || CurvePage(PageCount() - 1)->HoldsData()) return openCurvePage();
+    SelectPage(PageCount() - 1);
+    return CurvePage(CurrentPage());
+}
+
+void TCurveWindow::SelectPage(int index) { pageSet_->select(index); }
+
+bool TCurveWindow::OverlaySelected() const { return pageSet_->fixedPlotTabShown(); }
+
+TMeasurementPlot* TCurveWindow::SelectedPlot() const {
+    return qobject_cast<TMeasurementPlot*>(graphPages_->currentWidget());
+}
+
+void TCurveWindow::SetPageCaption(int index, const QString& caption) {
+    TCurvePage* p = CurvePage(index);
+    if (!p) return;
+    p->SetCaption(caption);
+    pageSet_->setCaption(index, caption);
+}
+
+void TCurveWindow::RenamePage(int index) {
+    TCurvePage* page = CurvePage(index);
+    if (!page || refuseWhenBusy()) return;
+    QInputDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("dlgRenamePage"));
+    dlg.setWindowTitle(UiText2(QStringLiteral("Rename Page"), QStringLiteral("页面重命名")));
+    dlg.setLabelText(UiText2(QStringLiteral("Page name:"), QStringLiteral("页面名称:")));
+    dlg.setTextValue(page->Caption());
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    const QString caption = dlg.textValue().trimmed();
+    if (!caption.isEmpty()) SetPageCaption(index, caption);
+}
+
+bool TCurveWindow::ClosePage(int index) {
+    TCurvePage* page = CurvePage(index);
+    if (!page || refuseWhenBusy()) return false;
+    if (page->Unsaved && page->HoldsData()) {
+        const Answer a = AskQuestion(
+            this, QString(), UiText(QStringLiteral("M18"), QStringLiteral("Save the current data?")) + "\n\n" + page->Caption(),
+            {Answer::Save, Answer::Discard, Answer::Cancel}, Answer::Discard);
+        if (a == Answer::Cancel) return false;
+        if (a == Answer::Save) {
+            const QString name = ChooseSaveFile(this, DataFolderPath(), dataFileFilter());
+            if (name.isEmpty() || !writePage(*page, name)) return false;
+        }
+    }
+    pageSet_->remove(index);
+    pages_.erase(pages_.begin() + index);
+    pageRemoved(index);
+    delete page->Plot;
+    delete page->Table;
+    delete page;
+    return true;
+}
+
+int TCurveWindow::AddOverlayChannel(const QString& title) {
+    const int index = overlayPlot_->channelCount();
+    overlayPlot_->addChannel(title, channelColor(index), 3);
+    overlayPlot_->legend->setVisible(true);
+    overlayPlot_->replot(QCustomPlot::rpQueuedReplot);
+    return index;
+}
+
+QString TCurveWindow::MemoText() const { return memo_->toPlainText(); }
+
+void TCurveWindow::onRefusedWhileBusy() { pageSet_->showLastPlot(); }
+
+// ------------------------------------------------------------------- files
+
+void TCurveWindow::SaveCommand() {
+    if (refuseWhenBusy()) return;
+    TCurvePage* page = CurvePage(CurrentPage());
+    if (OverlaySelected() || !page) {
+        InformationBox(this, selectPageText());
+        return;
+    }
+    if (!maySave(*page)) return;
+    const QString name = ChooseSaveFile(this, DataFolderPath(), dataFileFilter());
+    if (!name.isEmpty()) SavePageTo(name);
+}
+
+bool TCurveWindow::SavePageTo(const QString& fileName) {
+    TCurvePage* page = CurvePage(CurrentPage());
+    if (OverlaySelected() || !page) {
+        InformationBox(this, selectPageText());
+        return false;
+    }
+    return writePage(*page, fileName);
+}
+
+bool TCurveWindow::writePage(TCurvePage& page, const QString& fileName) {
+    const QString name = dataFileName(fileName);
+    page.FlushRows();
+    try {
+        writeRecord(page, name);
+    } catch (const std::exception& e) {
+        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+    SetPageCaption(PageIndexOf(&page), QFileInfo(name).completeBaseName());
+    page.Table->setCellText(0, 0, name);
+    page.Unsaved = false;
+    NoteDataFile(name);
+    return true;
+}
+
+QStringList TCurveWindow::UnsavedPages() const {
+    QStringList captions;
+    for (const TCurvePage* page : pages_)
+        if (page->Unsaved && page->HoldsData()) captions << page->Caption();
+    return captions;
+}
+
+bool TCurveWindow::SaveUnsavedPages() {
+    for (TCurvePage* page : pages_) {
+        if (!page->Unsaved || !page->HoldsData()) continue;
+        SelectPage(PageIndexOf(page));
+        const QString name = ChooseSaveFile(this, DataFolderPath(), dataFileFilter());
+        if (name.isEmpty() || !writePage(*page, name)) return false;
+    }
+    return true;
+}
+
+void TCurveWindow::LoadCommand() {
+    if (refuseWhenBusy()) return;
+    const QString name = ChooseOpenFile(this, DataFolderPath(), dataFileFilter());
+    if (!name.isEmpty()) LoadFile(name);
+}
+
+void TCurveWindow::ExportCsvCommand() {
+    if (refuseWhenBusy()) return;
+    const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("CSV files (*.csv)"));
+    if (!name.isEmpty()) ExportCsvTo(name);
+}
+
+bool TCurveWindow::ExportCsvTo(const QString& fileName) {
+    TCurvePage* page = CurvePage(CurrentPage());
+    if (OverlaySelected() || !page) {
+        InformationBox(this, selectPageText());
+        return false;
+    }
+    QString name = fileName;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
+    page->FlushRows();
+    const QByteArray text = csvText(*page);
+    QSaveFile out(name);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QString TCurveWindow::operatorName() const {
+    return Context().printParam ? Context().printParam->Operator : QString();
+}
+
+}  // namespace absorbix
