@@ -59,6 +59,12 @@ void TExamData::CopyPointsTo(TExamPointList& out) const {
     out = Points;
 }
 
+std::optional<TExamPoint> TExamData::StoredPoint(int index) const {
+    auto l = lock();
+    if (!InRange(index, Points)) return std::nullopt;
+    return Points[static_cast<size_t>(index)];
+}
+
 void TExamData::SavePoints() {
     auto l = lock();
     SavedPoints = Points;

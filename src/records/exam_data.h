@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "records/exam_point.h"
@@ -80,6 +81,9 @@ public:
     // ---- non-virtual operations ----
     void SetCurrentCell(int cell) { CurrentCell = cell; }
     void CopyPointsTo(TExamPointList& out) const;
+    // A copy of the stored point a run's message names (its index), under
+    // the lock; none when the index names no point.
+    std::optional<TExamPoint> StoredPoint(int index) const;
     void SavePoints();  // Points -> SavedPoints
     bool HasKey(int32_t key) const;
     bool RemoveKey(int32_t key);

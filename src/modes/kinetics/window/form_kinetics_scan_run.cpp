@@ -194,13 +194,9 @@ void TFormKineticsScan::onPoint(const ExamMessage& m) {
     if (!page) return;
     // The page takes the stored point the message names: the record keeps
     // what was measured.
-    TExamPoint point;
-    {
-        auto l = exam()->Data->lock();
-        if (!TExamData::InRange(m.index, exam()->Data->Points)) return;
-        point = exam()->Data->Points[static_cast<size_t>(m.index)];
-    }
-    page->AppendPoint(point);
+    const std::optional<TExamPoint> point = exam()->Data->StoredPoint(m.index);
+    if (!point) return;
+    page->AppendPoint(*point);
     const TKineticsRecord& r = page->Record;
     const int i = r.Size() - 1;
     const double x = r.X(i);

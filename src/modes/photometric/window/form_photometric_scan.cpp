@@ -301,16 +301,11 @@ void TFormPhotometricScan::handleMessage(const ExamMessage& m) {
 
 void TFormPhotometricScan::onPoint(const ExamMessage& m) {
     if (measuring_ < 0 || measuring_ >= PageCount()) return;
-    TExamPoint point;
-    {
-        auto& data = Exam().WaveData();
-        auto l = data.lock();
-        if (!TExamData::InRange(m.index, data.Points)) return;
-        point = data.Points[static_cast<size_t>(m.index)];
-    }
+    const std::optional<TExamPoint> point = Exam().WaveData().StoredPoint(m.index);
+    if (!point) return;
     TPhotometricRecord& r = records_[static_cast<size_t>(measuring_)];
     r.Param = Exam().GetParam();
-    r.Points.push_back(point);
+    r.Points.push_back(*point);
     unsaved_.insert(measuring_);
     refresh(measuring_);
 }

@@ -193,13 +193,9 @@ void TFormSpectrumScan::onPoint(const ExamMessage& m) {
     if (!page) return;
     // The page takes the stored point itself (the message names it), not
     // the value the message carries: the record keeps what was measured.
-    TExamPoint point;
-    {
-        auto l = exam()->Data->lock();
-        if (!TExamData::InRange(m.index, exam()->Data->Points)) return;
-        point = exam()->Data->Points[static_cast<size_t>(m.index)];
-    }
-    page->AppendPoint(point);
+    const std::optional<TExamPoint> point = exam()->Data->StoredPoint(m.index);
+    if (!point) return;
+    page->AppendPoint(*point);
     const TSpectrumRecord& r = page->Record;
     const int i = r.Size() - 1;
     const double x = r.X(i);
