@@ -64,6 +64,8 @@ public:
     int RowCount() const;
     // Whether the page holds data (a new run then opens a new page).
     bool HoldsData() const { return RowCount() > 0; }
+    // Empties the record's points and marks, the plot and the table.
+    virtual void Clear() = 0;
 
     // The two-row header of a page table.
     static void LayoutTable(ResultsGrid* table, const XColumn& x);

@@ -19,14 +19,23 @@
 #include "kit/message_box.h"
 #include "kit/page_set.h"
 #include "kit/plot_menu.h"
+#include "kit/prompt_handler.h"
 #include "kit/results_grid.h"
+#include "kit/run_owner.h"
+#include "kit/run_progress.h"
+#include "kit/series_timer.h"
+#include "instrument/exam.h"
+#include "instrument/instrument_manager.h"
 #include "records/print_param.h"
 
 namespace absorbix {
 
 TCurveWindow::TCurveWindow(const ModeWindowContext& ctx, const QString& objectName, const QString& title,
                            QWidget* parent)
-    : TMeasurementWindow(ctx, objectName, title, parent) {}
+    : TMeasurementWindow(ctx, objectName, title, parent) {
+    series_ = new SeriesTimer(this);
+    connect(series_, &SeriesTimer::nextScan, this, &TCurveWindow::nextSeriesRun);
+}
 
 void TCurveWindow::buildLayout(QToolBar* toolBar) {
     auto* layout = new QVBoxLayout(this);
@@ -275,6 +284,90 @@ bool TCurveWindow::ExportCsvTo(const QString& fileName) {
         return false;
     }
     return true;
+}
+
+// ------------------------------------------------------------------ series
+
+bool TCurveWindow::RepeatWaiting() const { return series_->waiting(); }
+
+bool TCurveWindow::startSeries(RunOwner& run, const TRepeatSeries& series) {
+    TCurvePage* page = pageToFill();
+    if (!page) return false;
+    startRunPage(*page);
+    if (runSettings().overlay) AddOverlayChannel(page->Caption());
+    series_->begin(series);
+    overlayMenuEnabled_ = false;
+    progress()->begin();
+    if (run.startOrRestart()) return true;
+    overlayMenuEnabled_ = true;
+    progress()->cancel();
+    Prompts().startFailed(*run.exam());
+    return false;
+}
+
+TCurvePage* TCurveWindow::openRunPage() {
+    TCurvePage* page = openCurvePage();
+    if (page) startRunPage(*page);
+    return page;
+}
+
+void TCurveWindow::finishRunPage() {
+    TCurvePage* page = CurvePage(CurrentPage());
+    if (!page) return;
+    page->Unsaved = true;  // until it is saved, automatically or by hand
+    completeRunPage(*page);
+    page->FlushRows();
+}
+
+void TCurveWindow::endRun() {
+    TExam& run = measuringRun();
+    run.Data->SavePoints();
+    finishRunPage();
+    run.SetRunOption(0);
+    // The run leaves the instrument connected; it is ready for the next one.
+    if (Instrument().status() != isOffline) Instrument().setStatus(isReady);
+    bool go = true;
+    if (runSettings().autoSave) go = autoSavePage();
+    saveSettings();
+    if (go) repeatOrFinish();
+    if (!RepeatWaiting()) overlayMenuEnabled_ = true;
+}
+
+bool TCurveWindow::autoSavePage() {
+    TCurvePage* page = CurvePage(CurrentPage());
+    if (!page) return false;
+    const RunSettings s = runSettings();
+    // Pages are numbered in the names, so every cell of every run has its own.
+    return writePage(*page, TRepeatSeries::FileName(s.fileName, CurrentPage() + 1, series_->series().IsSeries(), s.fileType));
+}
+
+void TCurveWindow::repeatOrFinish() {
+    if (series_->series().ScanMode() == TRepeatSeries::kOnce || !series_->scanEnded()) {
+        InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
+        return;
+    }
+    measuringRun().SetRunOption(0);
+    // The series holds the instrument during the wait.
+    Instrument().setStatus(isBusy);
+    overlayMenuEnabled_ = false;
+}
+
+void TCurveWindow::nextSeriesRun() {
+    Instrument().setStatus(isReady);
+    beforeSeriesRun();
+    TCurvePage* page = openRunPage();
+    if (!page) {
+        overlayMenuEnabled_ = true;
+        return;
+    }
+    if (runSettings().overlay) AddOverlayChannel(page->Caption());
+    progress()->begin();
+    TExam& run = measuringRun();
+    if (!run.Restart()) {
+        overlayMenuEnabled_ = true;
+        progress()->cancel();
+        Prompts().startFailed(run);
+    }
 }
 
 QString TCurveWindow::operatorName() const {

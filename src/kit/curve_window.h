@@ -10,7 +10,12 @@
 //  - save (the current page through the save dialog; the page is then
 //    captioned with the file's name), load (into the last page when it is
 //    empty, else a new one), the pages not saved that the close rules list
-//    and save, CSV export of the current page.
+//    and save, CSV export of the current page;
+//  - the runs of a series: Start fills the last page unless it holds data,
+//    each ended run completes its page, saves it automatically when asked
+//    (names numbered by page), keeps the settings, then the series waits
+//    for its next run on a timer (the window stays live, Stop ends the
+//    wait) or ends with "Scan complete!".
 // A window of one mode derives from TCurveWindowOf<its page type>, which
 // gives the typed page accessors, and says what is particular: its toolbar,
 // how a page is made, what file a page is written to and read from, what a
@@ -23,6 +28,8 @@
 
 #include "kit/curve_page.h"
 #include "kit/measurement_window.h"
+#include "records/exam_file.h"
+#include "records/repeat_series.h"
 
 class QPlainTextEdit;
 class QMenu;
@@ -34,6 +41,9 @@ namespace absorbix {
 class PageSet;
 class PlotMenu;
 class ResultsGrid;
+class RunOwner;
+class SeriesTimer;
+class TExam;
 
 class TCurveWindow : public TMeasurementWindow {
     Q_OBJECT
@@ -83,6 +93,10 @@ public:
     // The current page as CSV text (extension "csv" when the name has none).
     bool ExportCsvTo(const QString& fileName);
 
+    // ---- series ----
+    // A series waits for its next run.
+    bool RepeatWaiting() const;
+
 protected:
     // Builds the window's widgets under its toolbar (call once, from the
     // constructor); the overlay's channel 0 and axes are the window's to set.
@@ -112,6 +126,43 @@ protected:
     virtual void beforePlotMenu() {}
     // After a page was closed (the pages after it moved up).
     virtual void pageRemoved(int /*index*/) {}
+
+    // ---- the runs of a series ----
+    // What the run's parameters say about its pages.
+    struct RunSettings {
+        bool overlay = false;   // each run also drawn into the overlay
+        bool autoSave = false;  // each run's page saved under a numbered name
+        QString fileName;       // the name the automatic save numbers
+        TExamFileType fileType = eftSpectrum;
+    };
+    virtual RunSettings runSettings() const = 0;
+    // The window's measuring run.
+    virtual TExam& measuringRun() const = 0;
+    // A page a run is about to fill: the run's parameters, the sample.
+    virtual void startRunPage(TCurvePage& page) = 0;
+    // A page whose run ended: its parameters when it has none yet, the time.
+    virtual void completeRunPage(TCurvePage& page) = 0;
+    // Before the next run of a series opens its page and starts.
+    virtual void beforeSeriesRun() {}
+    // The window's parameters kept in the settings store.
+    virtual void saveSettings() = 0;
+
+    // Start: the run fills the last page unless it holds data (then a new
+    // one), drawn into the overlay when asked; the series begins and the run
+    // starts. False when no page could be opened or the run did not start.
+    bool startSeries(RunOwner& run, const TRepeatSeries& series);
+    // A new page for the next run or cell, started.
+    TCurvePage* openRunPage();
+    // The current page's run or cell has ended: its record is complete and
+    // not saved.
+    void finishRunPage();
+    // The run ended: its points kept, its page finished and saved when asked,
+    // the settings kept; then the series waits or "Scan complete!".
+    void endRun();
+    // Saves the current page under the numbered name of the automatic save;
+    // false, told why, when it fails.
+    bool autoSavePage();
+    SeriesTimer* series_ = nullptr;
 
     // Adds a plot page and a table page captioned "Data<n>" and makes the
     // page current. Null, with a message, beyond kMaxPages.
@@ -144,6 +195,8 @@ protected:
 
 private:
     void buildPlotMenu();
+    void repeatOrFinish();
+    void nextSeriesRun();
     std::vector<TCurvePage*> pages_;
 };
 

@@ -42,8 +42,6 @@ TFormKineticsScan::TFormKineticsScan(const ModeWindowContext& context, QWidget* 
     if (ctx().settings) SpectrumSharedState().LoadChannelColors(*ctx().settings);
 
     Pick.PickThreshold = kKineticsPickThreshold;
-    series_ = new SeriesTimer(this);
-    connect(series_, &SeriesTimer::nextScan, this, &TFormKineticsScan::nextRun);
 
     buildUi();
     if (Capabilities().Cells == TCellScheme::ReferenceCopies) {

@@ -78,7 +78,6 @@ public:
     TKineticsExam& Exam() const { return *run_.as<TKineticsExam>(); }
     bool ZeroPerCell() const { return Capabilities().Cells == TCellScheme::BaselinePerCell; }
     bool ZeroingRunning() const { return static_cast<bool>(zeroing_); }
-    bool RepeatWaiting() const;
     // The last activity accepted in this window (the dialog's presets).
     const std::optional<TActivityResult>& LastActivity() const { return lastActivity_; }
     void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
@@ -101,6 +100,12 @@ protected:
     void addPlotMenuItems(QMenu* menu) override;
     void beforePlotMenu() override;
     void pageRemoved(int index) override;
+    RunSettings runSettings() const override;
+    TExam& measuringRun() const override;
+    void startRunPage(TCurvePage& page) override;
+    void completeRunPage(TCurvePage& page) override;
+    void beforeSeriesRun() override { handZeroingToRun(); }
+    void saveSettings() override;
 
 private:
     void buildUi();
@@ -110,16 +115,9 @@ private:
     void onPoint(const ExamMessage& m);
     void onZeroingDone(bool fromZeroRun);
     void onExamDone();
-    TKineticsPage* openRunPage();
-    void startRunPage(TKineticsPage& page);
-    void finishRunPage();
     // A new page for a derived record (conversion, arithmetic), drawn from it.
     TKineticsPage* openDerivedPage(TKineticsRecord record);
-    bool autoSave();
-    void repeatOrFinish();
-    void nextRun();
     void refillMemo();
-    void saveSettings();
     // The stored zeroing of models with a zero per cell, for the run.
     void handZeroingToRun();
     TKineticsExam* exam() const { return run_.as<TKineticsExam>(); }
@@ -128,7 +126,6 @@ private:
     RunOwner run_;
     RunOwner zeroing_;
     bool zeroingDone_ = false;
-    SeriesTimer* series_ = nullptr;
     std::vector<int32_t> referenceCells_;
     std::optional<TActivityResult> lastActivity_;
 

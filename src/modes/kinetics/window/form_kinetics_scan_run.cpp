@@ -39,8 +39,6 @@ void EmptyZeroCells() {
 
 }  // namespace
 
-bool TFormKineticsScan::RepeatWaiting() const { return series_->waiting(); }
-
 // ------------------------------------------------------------------- Start
 
 void TFormKineticsScan::StartCommand() {
@@ -95,20 +93,8 @@ void TFormKineticsScan::StartCommand() {
     exam()->SetParam(p);
     handZeroingToRun();
     exam()->SetRunOption(1);
-    if (PageCount() > 0 && Page(PageCount() - 1)->HoldsData() && !OpenPage()) return;
-    if (PageCount() == 0 && !OpenPage()) return;
-    SelectPage(PageCount() - 1);
-    startRunPage(*Current());
-    if (p.Overlay) AddOverlayChannel(Current()->Caption());
     // A kinetics run covers all its cells; the series counts runs.
-    series_->begin(TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, 1));
-    overlayMenuEnabled_ = false;
-    progress()->begin();
-    if (!run_.startOrRestart()) {
-        overlayMenuEnabled_ = true;
-        progress()->cancel();
-        Prompts().startFailed(*exam());
-    }
+    startSeries(run_, TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, 1));
 }
 
 void TFormKineticsScan::handZeroingToRun() {
@@ -207,13 +193,15 @@ void TFormKineticsScan::onPoint(const ExamMessage& m) {
                QString::fromLatin1(DataModeName(p.ResultType)) + ":" + TKineticsPage::ValueText(y, p.ResultDecimal));
 }
 
-TKineticsPage* TFormKineticsScan::openRunPage() {
-    TKineticsPage* page = OpenPage();
-    if (page) startRunPage(*page);
-    return page;
+TCurveWindow::RunSettings TFormKineticsScan::runSettings() const {
+    const TKineticsExamParam& p = exam()->GetParam();
+    return {p.Overlay, p.SaveMode == 0, p.KinetFileName, eftKinetics};
 }
 
-void TFormKineticsScan::startRunPage(TKineticsPage& page) {
+TExam& TFormKineticsScan::measuringRun() const { return *exam(); }
+
+void TFormKineticsScan::startRunPage(TCurvePage& curve) {
+    auto& page = static_cast<TKineticsPage&>(curve);
     page.Record.Param = exam()->GetParam();
     if (ctx().printParam) {
         page.Record.Sample = ctx().printParam->Sample;
@@ -221,13 +209,10 @@ void TFormKineticsScan::startRunPage(TKineticsPage& page) {
     }
 }
 
-void TFormKineticsScan::finishRunPage() {
-    TKineticsPage* page = Current();
-    if (!page) return;
-    page->Unsaved = true;
-    if (!page->Complete) page->SetParam(exam()->GetParam());
-    page->Record.AcquiredAt = QDateTime::currentDateTime();
-    page->FlushRows();
+void TFormKineticsScan::completeRunPage(TCurvePage& curve) {
+    auto& page = static_cast<TKineticsPage&>(curve);
+    if (!page.Complete) page.SetParam(exam()->GetParam());
+    page.Record.AcquiredAt = QDateTime::currentDateTime();
 }
 
 void TFormKineticsScan::onZeroingDone(bool fromZeroRun) {
@@ -259,59 +244,8 @@ void TFormKineticsScan::onZeroingDone(bool fromZeroRun) {
 
 void TFormKineticsScan::onExamDone() {
     KineticsSharedState().LastResultType = exam()->GetParam().ResultType;
-    {
-        auto l = exam()->Data->lock();
-        exam()->Data->SavePoints();
-    }
-    finishRunPage();
-    exam()->SetRunOption(0);
-    if (Instrument().status() != isOffline) Instrument().setStatus(isReady);
-    const TKineticsExamParam& p = exam()->GetParam();
-    bool go = true;
-    if (p.SaveMode == 0) go = autoSave();
-    saveSettings();
     exam()->SetForceReference(false);
-    if (go) repeatOrFinish();
-    if (!RepeatWaiting()) overlayMenuEnabled_ = true;
-}
-
-bool TFormKineticsScan::autoSave() {
-    const TKineticsExamParam& p = exam()->GetParam();
-    if (p.SaveMode != 0) return true;
-    TKineticsPage* page = Current();
-    if (!page) return false;
-    const QString name =
-        TRepeatSeries::FileName(p.KinetFileName, CurrentPage() + 1, series_->series().IsSeries(), eftKinetics);
-    return writePage(*page, name);
-}
-
-void TFormKineticsScan::repeatOrFinish() {
-    const QString complete = UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!"));
-    if (exam()->GetParam().ScanMode == 0 || !series_->scanEnded()) {
-        InformationBox(this, complete);
-        return;
-    }
-    exam()->SetRunOption(0);
-    // The series holds the instrument during the wait.
-    Instrument().setStatus(isBusy);
-    overlayMenuEnabled_ = false;
-}
-
-void TFormKineticsScan::nextRun() {
-    Instrument().setStatus(isReady);
-    TKineticsPage* page = openRunPage();
-    if (!page) {
-        overlayMenuEnabled_ = true;
-        return;
-    }
-    if (exam()->GetParam().Overlay) AddOverlayChannel(page->Caption());
-    handZeroingToRun();
-    progress()->begin();
-    if (!exam()->Restart()) {
-        overlayMenuEnabled_ = true;
-        progress()->cancel();
-        Prompts().startFailed(*exam());
-    }
+    endRun();
 }
 
 // --------------------------------------------------------------------- Zero

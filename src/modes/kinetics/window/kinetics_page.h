@@ -40,7 +40,7 @@ public:
     void AppendPoint(const TExamPoint& point);
     void SetRecord(TKineticsRecord record);
     void Redraw();
-    void Clear();
+    void Clear() override;
     // Draws the record's peak marks (markers and labels), in the record's
     // order, so mark i, label i and peak table row i stay together.
     void DrawMarks();

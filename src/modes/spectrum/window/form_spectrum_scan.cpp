@@ -44,9 +44,6 @@ TFormSpectrumScan::TFormSpectrumScan(const ModeWindowContext& context, QWidget* 
         remarks_ = ctx().printParam->Remarks;
     }
 
-    series_ = new SeriesTimer(this);
-    connect(series_, &SeriesTimer::nextScan, this, &TFormSpectrumScan::nextScan);
-
     buildUi();
     if (Capabilities().Cells == TCellScheme::ReferenceCopies) {
         auto l = Tables().lock();

@@ -75,7 +75,6 @@ public:
     bool BaselinePerCell() const { return Capabilities().Cells == TCellScheme::BaselinePerCell; }
     // The number of the scan a series is at: the next one once a scan ended.
     int ScanCounter() const;
-    bool RepeatWaiting() const;
     // The file name of the automatic save for page number `pageNumber`
     // (from 1): SpecFileName, or SpecFileName less its last four characters
     // + "_" + the number in a series or a multi-cell scan; extension "std".
@@ -100,6 +99,12 @@ protected:
     void addPlotMenuItems(QMenu* menu) override;
     void beforePlotMenu() override { UpdatePlotMenu(); }
     void pageRemoved(int index) override;
+    RunSettings runSettings() const override;
+    TExam& measuringRun() const override;
+    void startRunPage(TCurvePage& page) override;
+    void completeRunPage(TCurvePage& page) override;
+    void beforeSeriesRun() override { runCell_ = 0; }
+    void saveSettings() override;
 
 private:
     void buildUi();
@@ -110,25 +115,13 @@ private:
     void onCellDone();
     void onZeroingDone(bool fromBaseline);
     void onExamDone();
-    // A new page for the next scan or cell, carrying the run's parameters.
-    TSpectrumPage* openScanPage();
-    // A page a scan is about to fill: the run's parameters, the sample.
-    void startScanPage(TSpectrumPage& page);
-    // The current page's scan or cell has ended: its record is complete.
-    void finishScanPage();
-    bool autoSave();
-    void repeatOrFinish();
-    void nextScan();
-    void endSeries();
     void refillMemo();
-    void saveSettings();
     int cellsScanned() const;
     TSpectrumExam* exam() const { return run_.as<TSpectrumExam>(); }
     const ModeWindowContext& ctx() const { return Context(); }
 
     RunOwner run_;
     RunOwner baseline_;
-    SeriesTimer* series_ = nullptr;
     int runCell_ = 0;     // the cell of the running scan, counted from 0 in SampleCells
     QString sampleName_;  // typed in the parameter dialog, given to each new scan's page
     QString remarks_;

@@ -15,9 +15,6 @@
 #include "kit/run_progress.h"
 #include "kit/series_timer.h"
 #include "records/repeat_series.h"
-#include "kit/run_progress.h"
-#include "kit/series_timer.h"
-#include "records/repeat_series.h"
 #include "records/sys_settings.h"
 #include "kit/language_file.h"
 #include "kit/prompt_handler.h"
@@ -47,7 +44,6 @@ int TFormSpectrumScan::cellsScanned() const {
     return Capabilities().MultiCell() ? static_cast<int>(exam()->GetParam().SampleCells.size()) : 1;
 }
 
-bool TFormSpectrumScan::RepeatWaiting() const { return series_->waiting(); }
 
 int TFormSpectrumScan::ScanCounter() const { return series_->series().Number(); }
 
@@ -101,20 +97,8 @@ void TFormSpectrumScan::StartCommand() {
     if (!p.SampleCells.empty()) p.SampleCell = static_cast<uint16_t>(p.SampleCells.front());
     exam()->SetParam(p);
     exam()->SetRunOption(1);
-    if (PageCount() > 0 && Page(PageCount() - 1)->HoldsData() && !OpenPage()) return;
-    if (PageCount() == 0 && !OpenPage()) return;
-    SelectPage(PageCount() - 1);
     runCell_ = 0;
-    startScanPage(*Current());
-    if (p.Overlay) AddOverlayChannel(Current()->Caption());
-    series_->begin(TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned()));
-    overlayMenuEnabled_ = false;
-    progress()->begin();
-    if (!run_.startOrRestart()) {
-        overlayMenuEnabled_ = true;
-        progress()->cancel();
-        Prompts().startFailed(*exam());
-    }
+    startSeries(run_, TRepeatSeries(p.ScanMode, p.ReapeatTimes, p.TimeInterval, cellsScanned()));
 }
 
 // -------------------------------------------------------------------- Stop
@@ -206,13 +190,15 @@ void TFormSpectrumScan::onPoint(const ExamMessage& m) {
                QString::fromLatin1(DataModeName(p.ResultType)) + ":" + TSpectrumPage::ValueText(y, p.ResultDecimal));
 }
 
-TSpectrumPage* TFormSpectrumScan::openScanPage() {
-    TSpectrumPage* page = OpenPage();
-    if (page) startScanPage(*page);
-    return page;
+TCurveWindow::RunSettings TFormSpectrumScan::runSettings() const {
+    const TSpectrumExamParam& p = exam()->GetParam();
+    return {p.Overlay, p.SaveMode == 0, p.SpecFileName, eftSpectrum};
 }
 
-void TFormSpectrumScan::startScanPage(TSpectrumPage& page) {
+TExam& TFormSpectrumScan::measuringRun() const { return *exam(); }
+
+void TFormSpectrumScan::startRunPage(TCurvePage& curve) {
+    auto& page = static_cast<TSpectrumPage&>(curve);
     const TSpectrumExamParam& p = exam()->GetParam();
     page.Record.Param = p;
     page.Record.Sample = sampleName_;
@@ -227,21 +213,18 @@ void TFormSpectrumScan::startScanPage(TSpectrumPage& page) {
     }
 }
 
-void TFormSpectrumScan::finishScanPage() {
-    TSpectrumPage* page = Current();
-    if (!page) return;
-    page->Unsaved = true;  // until it is saved, automatically or by hand
-    if (!page->Complete) page->SetParam(exam()->GetParam());
-    page->Record.AcquiredAt = QDateTime::currentDateTime();
-    page->FlushRows();
+void TFormSpectrumScan::completeRunPage(TCurvePage& curve) {
+    auto& page = static_cast<TSpectrumPage&>(curve);
+    if (!page.Complete) page.SetParam(exam()->GetParam());
+    page.Record.AcquiredAt = QDateTime::currentDateTime();
 }
 
 void TFormSpectrumScan::onCellDone() {
-    finishScanPage();
+    finishRunPage();
     const TSpectrumExamParam& p = exam()->GetParam();
-    if (p.SaveMode == 0) autoSave();  // a failed save is reported; the next cell still gets its own page
+    if (p.SaveMode == 0) autoSavePage();  // a failed save is reported; the next cell still gets its own page
     ++runCell_;
-    if (TSpectrumPage* page = openScanPage()) page->SetParam(p);
+    if (TCurvePage* page = openRunPage()) static_cast<TSpectrumPage*>(page)->SetParam(p);
 }
 
 void TFormSpectrumScan::onZeroingDone(bool fromBaseline) {
@@ -272,64 +255,8 @@ void TFormSpectrumScan::onZeroingDone(bool fromBaseline) {
 
 void TFormSpectrumScan::onExamDone() {
     SpectrumSharedState().LastResultType = exam()->GetParam().ResultType;
-    {
-        auto l = exam()->Data->lock();
-        exam()->Data->SavePoints();
-    }
-    finishScanPage();
-    exam()->SetRunOption(0);
-    // The run leaves the instrument connected; it is ready for the next one.
-    if (Instrument().status() != isOffline) Instrument().setStatus(isReady);
-    const TSpectrumExamParam& p = exam()->GetParam();
-    bool go = true;
-    if (p.SaveMode == 0) go = autoSave();
-    saveSettings();
     exam()->SetForceReference(false);
-    if (go) repeatOrFinish();
-    if (!RepeatWaiting()) overlayMenuEnabled_ = true;
-}
-
-bool TFormSpectrumScan::autoSave() {
-    const TSpectrumExamParam& p = exam()->GetParam();
-    if (p.SaveMode != 0) return true;
-    TSpectrumPage* page = Current();
-    if (!page) return false;
-    // Pages are numbered in the names, so every cell of every scan has its own.
-    const QString name = TRepeatSeries::FileName(p.SpecFileName, CurrentPage() + 1, series_->series().IsSeries(), eftSpectrum);
-    return writePage(*page, name);
-}
-
-void TFormSpectrumScan::repeatOrFinish() {
-    const TSpectrumExamParam& p = exam()->GetParam();
-    if (p.ScanMode == 0) {
-        InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
-        return;
-    }
-    exam()->SetRunOption(0);
-    if (!series_->scanEnded()) {
-        InformationBox(this, UiText2(QStringLiteral("Scan complete!"), QStringLiteral("扫描完成!")));
-        return;
-    }
-    // The series holds the instrument during the wait.
-    Instrument().setStatus(isBusy);
-    overlayMenuEnabled_ = false;
-}
-
-void TFormSpectrumScan::nextScan() {
-    Instrument().setStatus(isReady);
-    runCell_ = 0;
-    TSpectrumPage* page = openScanPage();
-    if (!page) {
-        overlayMenuEnabled_ = true;
-        return;
-    }
-    if (exam()->GetParam().Overlay) AddOverlayChannel(page->Caption());
-    progress()->begin();
-    if (!exam()->Restart()) {
-        overlayMenuEnabled_ = true;
-        progress()->cancel();
-        Prompts().startFailed(*exam());
-    }
+    endRun();
 }
 
 // ----------------------------------------------------------------- Baseline

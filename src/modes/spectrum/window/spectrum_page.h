@@ -52,7 +52,7 @@ public:
     // Draws the record's peak marks (markers and annotations).
     void DrawMarks();
     // Empties the record's points and marks, the plot and the table.
-    void Clear();
+    void Clear() override;
     // Axes from the record's parameters (ResetAxes) or a given record:
     // x WaveMin/10 over (WaveMax-WaveMin)/10, y ResultMin .. ResultMax; a
     // derived page fits its data instead. Titles name the quantity.
