@@ -20,6 +20,8 @@
 
 #include "instrument/model_capabilities.h"
 #include "kit/dialogs/dialog_names.h"
+#include "kit/dialogs/save_mode_box.h"
+#include "kit/dialogs/scan_mode_box.h"
 #include "kit/file_chooser.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
@@ -92,53 +94,10 @@ TFormKineticsParam::TFormKineticsParam(const TInstrumentTypeParameter& profile, 
     rl->addWidget(resultMax_);
     grid->addWidget(rangeBox, 1, 1, Qt::AlignTop);
 
-    auto* scanBox = new QGroupBox(QStringLiteral("Scan Mode"), general);
-    scanBox->setObjectName(QStringLiteral("gbScanMode"));
-    auto* sl = new QGridLayout(scanBox);
-    scanMode_ = new QButtonGroup(scanBox);
-    const QStringList scanItems{QStringLiteral("Once"), QStringLiteral("Repeat")};
-    for (int i = 0; i < scanItems.size(); ++i) {
-        auto* r = new QRadioButton(scanItems[i], scanBox);
-        scanMode_->addButton(r, i);
-        sl->addWidget(r, 0, i);
-    }
-    interval_ = new QSpinBox(scanBox);
-    interval_->setObjectName(QStringLiteral("seTimeInterval"));
-    interval_->setRange(0, 1000);
-    repeat_ = new QSpinBox(scanBox);
-    repeat_->setObjectName(QStringLiteral("seRepeatTimes"));
-    repeat_->setRange(0, 99);
-    sl->addWidget(NamedLabel(scanBox, "lblTimeInterval", QStringLiteral("Time Interval(S)：")), 1, 0);
-    sl->addWidget(interval_, 1, 1);
-    QLabel* repeatLabel = NamedLabel(scanBox, "lblRepeatTimes", QStringLiteral("Repeat Times(&n)："));
-    repeatLabel->setBuddy(repeat_);
-    sl->addWidget(repeatLabel, 2, 0);
-    sl->addWidget(repeat_, 2, 1);
-    grid->addWidget(scanBox, 2, 0);
-
-    auto* saveBox = new QGroupBox(QStringLiteral("Save Mode"), general);
-    saveBox->setObjectName(QStringLiteral("gbSaveMode"));
-    auto* svl = new QGridLayout(saveBox);
-    saveMode_ = new QButtonGroup(saveBox);
-    saveMode_->setExclusive(false);  // value 2: neither is chosen
-    const QStringList saveItems{QStringLiteral("Auto Save"), QStringLiteral("Manual")};
-    for (int i = 0; i < 2; ++i) {
-        auto* r = new QCheckBox(saveItems[i], saveBox);
-        saveMode_->addButton(r, i);
-        svl->addWidget(r, 0, i);
-    }
-    connect(saveMode_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) saveMode_->button(1 - id)->setChecked(false);
-    });
-    file_ = new QLineEdit(saveBox);
-    file_->setObjectName(QStringLiteral("edtDataFile"));
-    auto* browse = new QPushButton(QStringLiteral("......"), saveBox);
-    browse->setObjectName(QStringLiteral("btnBrowse"));
-    connect(browse, &QPushButton::clicked, this, &TFormKineticsParam::browse);
-    svl->addWidget(NamedLabel(saveBox, "lblDataFile", QStringLiteral("Data File：")), 1, 0);
-    svl->addWidget(file_, 1, 1);
-    svl->addWidget(browse, 1, 2);
-    grid->addWidget(saveBox, 2, 1);
+    scanBox_ = new TScanModeBox({QStringLiteral("Once"), QStringLiteral("Repeat")}, general);
+    grid->addWidget(scanBox_, 2, 0);
+    saveBox_ = new TSaveModeBox(QStringLiteral("Kinetics scan data files (*.knd)"), eftKinetics, general);
+    grid->addWidget(saveBox_, 2, 1);
 
     overlay_ = new QCheckBox(QStringLiteral("Overlay"), general);
     overlay_->setObjectName(QStringLiteral("cbOverlay"));
@@ -166,13 +125,8 @@ TFormKineticsParam::TFormKineticsParam(const TInstrumentTypeParameter& profile, 
     const bool hideRefer = CapabilitiesOf(profile).Cells == TCellScheme::BaselinePerCell;
     referLabel_->setVisible(!hideRefer);
     referTimes_->setVisible(!hideRefer);
-    scanMode_->button(std::min<int>(p.ScanMode, 1))->setChecked(true);
-    interval_->setValue(p.TimeInterval);
-    repeat_->setValue(p.ReapeatTimes);
-    connect(scanMode_, &QButtonGroup::idClicked, this, [this] { scanModeChanged(); });
-    scanModeChanged();
-    if (p.SaveMode < 2) saveMode_->button(p.SaveMode)->setChecked(true);
-    file_->setText(p.KinetFileName);
+    scanBox_->setValues(p.ScanMode, p.TimeInterval, p.ReapeatTimes);
+    saveBox_->setValues(p.SaveMode, p.KinetFileName);
     overlay_->setChecked(p.Overlay);
 }
 
@@ -197,26 +151,6 @@ void TFormKineticsParam::setDataMode(int mode) {
     resultMax_->setValue(s.to);
 }
 
-void TFormKineticsParam::scanModeChanged() {
-    const int mode = scanMode_->checkedId();
-    interval_->setEnabled(mode != 0);
-    repeat_->setEnabled(mode == 1);
-    if (mode == 0) {
-        interval_->setValue(0);
-        repeat_->setValue(0);
-    } else {
-        if (interval_->value() == 0) interval_->setValue(initial_.TimeInterval);
-        if (repeat_->value() == 0) repeat_->setValue(initial_.ReapeatTimes);
-    }
-}
-
-void TFormKineticsParam::browse() {
-    QString name = ChooseSaveFile(this, file_->text(), QStringLiteral("Kinetics scan data files (*.knd)"));
-    if (name.isEmpty()) return;
-    ChangeExamFileExt(name, eftKinetics);
-    file_->setText(name);
-}
-
 TKineticsExamParam TFormKineticsParam::collect() const {
     TKineticsExamParam p = initial_;
     p.ResultType = static_cast<uint8_t>(std::max(0, dataMode_->checkedId()));
@@ -230,12 +164,11 @@ TKineticsExamParam TFormKineticsParam::collect() const {
     p.ResultDecimal = static_cast<uint16_t>(decimals_->currentIndex() + 2);
     const TModelCapabilities caps = CapabilitiesOf(profile_);
     if (caps.Cells != TCellScheme::BaselinePerCell) p.TestReferTimes = referTimes_->currentIndex() == 0 ? 1 : 3;
-    p.ScanMode = static_cast<uint8_t>(std::max(0, scanMode_->checkedId()));
-    if (p.ScanMode != 0) p.TimeInterval = static_cast<uint16_t>(interval_->value());
-    if (p.ScanMode == 1) p.ReapeatTimes = static_cast<uint16_t>(repeat_->value());
-    const int save = saveMode_->checkedId();
-    p.SaveMode = static_cast<uint8_t>(save < 0 ? 2 : save);
-    p.KinetFileName = file_->text().trimmed();
+    p.ScanMode = static_cast<uint8_t>(scanBox_->mode());
+    if (p.ScanMode != 0) p.TimeInterval = static_cast<uint16_t>(scanBox_->interval());
+    if (p.ScanMode == 1) p.ReapeatTimes = static_cast<uint16_t>(scanBox_->repeat());
+    p.SaveMode = static_cast<uint8_t>(saveBox_->saveMode());
+    p.KinetFileName = saveBox_->fileName();
     p.Overlay = overlay_->isChecked();
     // Cell positions follow from the model.
     if (caps.ReferencePlace != TReferencePlace::ModeDefault)

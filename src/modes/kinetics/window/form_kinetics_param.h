@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "kit/dialogs/save_mode_box.h"
+#include "kit/dialogs/scan_mode_box.h"
 #include "instrument/instrument_profile.h"
 #include "kit/dialogs/language_dialog.h"
 #include "modes/kinetics/kinetics_param.h"
@@ -40,16 +42,14 @@ public:
     QDoubleSpinBox* resultMax() const { return resultMax_; }
     QComboBox* decimals() const { return decimals_; }
     QComboBox* referTimes() const { return referTimes_; }
-    QButtonGroup* scanMode() const { return scanMode_; }
-    QSpinBox* timeInterval() const { return interval_; }
-    QSpinBox* repeatTimes() const { return repeat_; }
-    QButtonGroup* saveMode() const { return saveMode_; }
-    QLineEdit* fileName() const { return file_; }
+    QButtonGroup* scanMode() const { return scanBox_->modeGroup(); }
+    QSpinBox* timeInterval() const { return scanBox_->intervalBox(); }
+    QSpinBox* repeatTimes() const { return scanBox_->repeatBox(); }
+    QButtonGroup* saveMode() const { return saveBox_->modeGroup(); }
+    QLineEdit* fileName() const { return saveBox_->fileEdit(); }
     QCheckBox* overlay() const { return overlay_; }
 
 private:
-    void scanModeChanged();
-    void browse();
 
     TInstrumentTypeParameter profile_;
     TKineticsExamParam initial_;
@@ -63,11 +63,8 @@ private:
     QComboBox* decimals_ = nullptr;
     QLabel* referLabel_ = nullptr;
     QComboBox* referTimes_ = nullptr;
-    QButtonGroup* scanMode_ = nullptr;
-    QSpinBox* interval_ = nullptr;
-    QSpinBox* repeat_ = nullptr;
-    QButtonGroup* saveMode_ = nullptr;
-    QLineEdit* file_ = nullptr;
+    TScanModeBox* scanBox_ = nullptr;
+    TSaveModeBox* saveBox_ = nullptr;
     QCheckBox* overlay_ = nullptr;
 };
 

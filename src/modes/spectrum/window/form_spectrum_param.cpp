@@ -20,6 +20,8 @@
 
 #include "instrument/model_capabilities.h"
 #include "kit/dialogs/dialog_names.h"
+#include "kit/dialogs/save_mode_box.h"
+#include "kit/dialogs/scan_mode_box.h"
 #include "records/exam_file.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
@@ -113,54 +115,10 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     form->addRow(NamedLabel(general, "lblDecimals", QStringLiteral("Decimals：")), decimals_);
     grid->addLayout(form, 2, 0);
 
-    auto* scanBox = new QGroupBox(QStringLiteral("Scan Mode"), general);
-    scanBox->setObjectName(QStringLiteral("gbScanMode"));
-    auto* sl = new QGridLayout(scanBox);
-    scanMode_ = new QButtonGroup(scanBox);
-    const QStringList scanItems{QStringLiteral("Once"), QStringLiteral("Repeat"), QStringLiteral("Auto")};
-    for (int i = 0; i < scanItems.size(); ++i) {
-        auto* r = new QRadioButton(scanItems[i], scanBox);  // items of the group, unnamed
-        scanMode_->addButton(r, i);
-        sl->addWidget(r, 0, i);
-    }
-    interval_ = new QSpinBox(scanBox);
-    interval_->setObjectName(QStringLiteral("seTimeInterval"));
-    interval_->setRange(0, 1000);
-    repeat_ = new QSpinBox(scanBox);
-    repeat_->setObjectName(QStringLiteral("seRepeatTimes"));
-    repeat_->setRange(0, 99);
-    sl->addWidget(NamedLabel(scanBox, "lblTimeInterval", QStringLiteral("Time Interval(S)：")), 1, 0, 1, 2);
-    sl->addWidget(interval_, 1, 2);
-    QLabel* repeatLabel = NamedLabel(scanBox, "lblRepeatTimes", QStringLiteral("Repeat Times(&n)："));
-    repeatLabel->setBuddy(repeat_);  // "&n" is the shortcut, not shown as text
-    sl->addWidget(repeatLabel, 2, 0, 1, 2);
-    sl->addWidget(repeat_, 2, 2);
-    grid->addWidget(scanBox, 2, 1);
-
-    auto* saveBox = new QGroupBox(QStringLiteral("Save Mode"), general);
-    saveBox->setObjectName(QStringLiteral("gbSaveMode"));
-    auto* svl = new QGridLayout(saveBox);
-    saveMode_ = new QButtonGroup(saveBox);
-    saveMode_->setExclusive(false);  // value 2: neither is chosen
-    const QStringList saveItems{QStringLiteral("Auto Save"), QStringLiteral("Manual")};
-    for (int i = 0; i < 2; ++i) {
-        auto* r = new QCheckBox(saveItems[i], saveBox);  // items of the group, unnamed
-        saveMode_->addButton(r, i);
-        svl->addWidget(r, 0, i);
-    }
-    // One of the two at most, or none.
-    connect(saveMode_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) saveMode_->button(1 - id)->setChecked(false);
-    });
-    file_ = new QLineEdit(saveBox);
-    file_->setObjectName(QStringLiteral("edtDataFile"));
-    auto* browse = new QPushButton(QStringLiteral("......"), saveBox);
-    browse->setObjectName(QStringLiteral("btnBrowse"));
-    connect(browse, &QPushButton::clicked, this, &TFormSpectrumParam::browse);
-    svl->addWidget(NamedLabel(saveBox, "lblDataFile", QStringLiteral("Data File：")), 1, 0);
-    svl->addWidget(file_, 1, 1);
-    svl->addWidget(browse, 1, 2);
-    grid->addWidget(saveBox, 3, 0, 1, 2);
+    scanBox_ = new TScanModeBox({QStringLiteral("Once"), QStringLiteral("Repeat"), QStringLiteral("Auto")}, general);
+    grid->addWidget(scanBox_, 2, 1);
+    saveBox_ = new TSaveModeBox(QStringLiteral("Spectrum scan data files (*.std)"), eftSpectrum, general);
+    grid->addWidget(saveBox_, 3, 0, 1, 2);
 
     overlay_ = new QCheckBox(QStringLiteral("Overlay"), general);
     overlay_->setObjectName(QStringLiteral("cbOverlay"));
@@ -209,13 +167,8 @@ TFormSpectrumParam::TFormSpectrumParam(const TInstrumentTypeParameter& profile, 
     referLabel_->setVisible(!hideRefer);
     referTimes_->setVisible(!hideRefer);
     decimals_->setCurrentIndex(std::clamp<int>(p.ResultDecimal, 2, 5) - 2);
-    scanMode_->button(std::min<int>(p.ScanMode, 2))->setChecked(true);
-    interval_->setValue(p.TimeInterval);
-    repeat_->setValue(p.ReapeatTimes);
-    connect(scanMode_, &QButtonGroup::idClicked, this, [this] { scanModeChanged(); });
-    scanModeChanged();
-    if (p.SaveMode < 2) saveMode_->button(p.SaveMode)->setChecked(true);
-    file_->setText(p.SpecFileName);
+    scanBox_->setValues(p.ScanMode, p.TimeInterval, p.ReapeatTimes);
+    saveBox_->setValues(p.SaveMode, p.SpecFileName);
     overlay_->setChecked(p.Overlay);
 }
 
@@ -241,27 +194,6 @@ void TFormSpectrumParam::setDataMode(int mode) {
     resultMax_->setValue(s.to);
 }
 
-void TFormSpectrumParam::scanModeChanged() {
-    const int mode = scanMode_->checkedId();
-    interval_->setEnabled(mode != 0);
-    repeat_->setEnabled(mode == 1);
-    if (mode == 0) {
-        interval_->setValue(0);
-        repeat_->setValue(0);
-    } else {
-        if (interval_->value() == 0) interval_->setValue(initial_.TimeInterval);
-        if (repeat_->value() == 0) repeat_->setValue(initial_.ReapeatTimes);
-    }
-}
-
-void TFormSpectrumParam::browse() {
-    QString name = QFileDialog::getSaveFileName(this, QString(), file_->text(),
-                                                QStringLiteral("Spectrum scan data files (*.std)"));
-    if (name.isEmpty()) return;
-    ChangeExamFileExt(name, eftSpectrum);
-    file_->setText(name);
-}
-
 TSpectrumExamParam TFormSpectrumParam::collect() const {
     TSpectrumExamParam p = initial_;
     p.ResultType = static_cast<uint8_t>(std::max(0, dataMode_->checkedId()));
@@ -275,12 +207,11 @@ TSpectrumExamParam TFormSpectrumParam::collect() const {
     p.ScanSpeed = static_cast<uint8_t>(std::max(0, speed_->currentIndex()));
     if (CapabilitiesOf(profile_).Cells != TCellScheme::BaselinePerCell) p.TestReferTimes = referTimes_->currentIndex() == 0 ? 1 : 3;
     p.ResultDecimal = static_cast<uint16_t>(decimals_->currentIndex() + 2);
-    p.ScanMode = static_cast<uint8_t>(std::max(0, scanMode_->checkedId()));
-    if (p.ScanMode != 0) p.TimeInterval = static_cast<uint16_t>(interval_->value());
-    if (p.ScanMode == 1) p.ReapeatTimes = static_cast<uint16_t>(repeat_->value());
-    const int save = saveMode_->checkedId();
-    p.SaveMode = static_cast<uint8_t>(save < 0 ? 2 : save);
-    p.SpecFileName = file_->text().trimmed();
+    p.ScanMode = static_cast<uint8_t>(scanBox_->mode());
+    if (p.ScanMode != 0) p.TimeInterval = static_cast<uint16_t>(scanBox_->interval());
+    if (p.ScanMode == 1) p.ReapeatTimes = static_cast<uint16_t>(scanBox_->repeat());
+    p.SaveMode = static_cast<uint8_t>(saveBox_->saveMode());
+    p.SpecFileName = saveBox_->fileName();
     p.Overlay = overlay_->isChecked();
     // Cell positions follow from the model.
     const int cells = profile_.CellCount;

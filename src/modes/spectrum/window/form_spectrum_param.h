@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "kit/dialogs/save_mode_box.h"
+#include "kit/dialogs/scan_mode_box.h"
 #include "instrument/instrument_profile.h"
 #include "modes/spectrum/spectrum_param.h"
 #include "records/print_param.h"
@@ -53,11 +55,11 @@ public:
     QComboBox* scanSpeed() const { return speed_; }
     QComboBox* referTimes() const { return referTimes_; }
     QComboBox* decimals() const { return decimals_; }
-    QButtonGroup* scanMode() const { return scanMode_; }
-    QSpinBox* timeInterval() const { return interval_; }
-    QSpinBox* repeatTimes() const { return repeat_; }
-    QButtonGroup* saveMode() const { return saveMode_; }
-    QLineEdit* fileName() const { return file_; }
+    QButtonGroup* scanMode() const { return scanBox_->modeGroup(); }
+    QSpinBox* timeInterval() const { return scanBox_->intervalBox(); }
+    QSpinBox* repeatTimes() const { return scanBox_->repeatBox(); }
+    QButtonGroup* saveMode() const { return saveBox_->modeGroup(); }
+    QLineEdit* fileName() const { return saveBox_->fileEdit(); }
     // The sample's name and remarks as typed on the "Samples" page.
     QString sampleName() const;
     QString remarks() const;
@@ -65,8 +67,6 @@ public:
     QTabWidget* pages() const { return pages_; }
 
 private:
-    void scanModeChanged();
-    void browse();
 
     TInstrumentTypeParameter profile_;
     TSpectrumExamParam initial_;
@@ -82,11 +82,8 @@ private:
     QLabel* referLabel_ = nullptr;
     QComboBox* referTimes_ = nullptr;
     QComboBox* decimals_ = nullptr;
-    QButtonGroup* scanMode_ = nullptr;
-    QSpinBox* interval_ = nullptr;
-    QSpinBox* repeat_ = nullptr;
-    QButtonGroup* saveMode_ = nullptr;
-    QLineEdit* file_ = nullptr;
+    TScanModeBox* scanBox_ = nullptr;
+    TSaveModeBox* saveBox_ = nullptr;
     QLineEdit* sample_ = nullptr;
     QLineEdit* remarks_ = nullptr;
     QCheckBox* overlay_ = nullptr;
