@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 #include "emulator/emulator.h"
 #include "emulator/instrument_model.h"
@@ -24,6 +25,7 @@
 #include "kit/message_box.h"
 #include "kit/results_grid.h"
 #include "modes/mode_settings.h"
+#include "modes/pesticide/pesticide_record_file.h"
 #include "modes/pesticide/window/form_pesticide.h"
 #include "modes/pesticide/window/form_pesticide_param.h"
 #include "records/ini_file.h"
@@ -125,19 +127,24 @@ protected:
         window_->ApplyParam(p);
     }
 
-    // Starts a cycle; the instrument's clock jumps `reaction` seconds when
-    // the countdown begins. Waits until the window has handled the end of
-    // both phases.
-    bool MeasureCycle(double reaction = 180) {
-        const double start = now.load();
+    // Starts a cycle (or a series of `cycles`); the instrument's clock moves
+    // on `reaction` seconds whenever a countdown begins. Waits until the
+    // window has handled the end of every phase; `onDone` sees each.
+    bool MeasureCycle(int cycles = 1, double reaction = 180, std::function<void(int)> onDone = {}) {
         int done = 0;
-        const auto c = QObject::connect(window_.get(), &TMeasurementWindow::messageHandled,
-                                        [&](uint32_t id) { done += id == WM_EXAM_DONE; });
+        bool moved = false;
+        const auto c = QObject::connect(window_.get(), &TMeasurementWindow::messageHandled, [&](uint32_t id) {
+            if (id != WM_EXAM_DONE) return;
+            ++done;
+            if (onDone) onDone(done);
+        });
         window_->StartCommand();
         const bool ended = WaitFor(
             [&] {
-                if (window_->CountdownRunning()) now = start + reaction;
-                return done >= 2 && !window_->CountdownRunning();
+                if (window_->CountdownRunning() && !moved) now = now.load() + reaction;
+                moved = window_->CountdownRunning();
+                return done >= 2 * cycles && !window_->CountdownRunning() &&
+                       window_->Exam().ExamState != esRunning && !window_->RepeatWaiting();
             },
             30000);
         QObject::disconnect(c);
@@ -186,6 +193,45 @@ TEST_F(PesticideWindowTest, ACycleGivesEverySampleItsInhibition) {
         EXPECT_NEAR(Cell(row, 4).toDouble(), 100 * kInhibition[i], std::max(1.0, kInhibition[i])) << i;
     }
     EXPECT_EQ(Cell(8, 0), "");
+}
+
+// A repeat series measures a new blank in every cycle and each cycle's
+// samples use their own cycle's blank (here the second blank reacts twice
+// as fast); the series ends with the averages row and each run is saved.
+TEST_F(PesticideWindowTest, ARepeatSeriesUsesEachCyclesOwnBlankThenAveragesAndSaves) {
+    ASSERT_TRUE(sim::Emulator::process().setOptions(EnzymeCells()));
+    Open();
+    TPesticideParam p = window_->Exam().GetParam();
+    p.ScanMode = 1;
+    p.ReapeatTimes = 2;
+    p.TimeInterval = 0;
+    p.DoAverage = true;
+    p.SaveMode = 0;
+    p.PesticideFileName = tmp_.filePath("series.ptd");
+    window_->ApplyParam(p);
+    ASSERT_TRUE(MeasureCycle(2, 180, [](int done) {
+        // The first cycle is over: a faster blank goes in for the second.
+        if (done == 2) sim::Emulator::process().setOptions("cell1=enzyme:0.2:0.004:0");
+    }));
+    EXPECT_EQ(window_->PageCount(), 1);
+    // Cycle 2 runs from 180 s to 360 s after the samples were placed; its
+    // blank was placed at 180 s.
+    const double b0 = Expected(0.2, 410), b1 = Expected(0.2 + 0.72, 410);
+    EXPECT_EQ(Cell(8, 4), "Blank");
+    double sum = 0;
+    int rates = 0;
+    for (int r = 1; r <= 14; ++r)
+        if (Cell(r, 4) != "Blank") sum += Cell(r, 4).toDouble(), ++rates;
+    for (int i = 1; i < 7; ++i) {
+        const double s0 = Expected(0.2 + 0.36 * (1 - kInhibition[i]), 410);
+        const double s1 = Expected(0.2 + 0.72 * (1 - kInhibition[i]), 410);
+        EXPECT_NEAR(Cell(8 + i, 4).toDouble(), 100 * ((b1 - b0) - (s1 - s0)) / (b1 - b0), 2e-4) << i;
+    }
+    EXPECT_EQ(Cell(15, 0), "Avg");
+    EXPECT_NEAR(Cell(15, 4).toDouble(), sum / rates, 2e-4);
+    // The automatic save holds both cycles.
+    const TPesticideRecord saved = LoadPesticideRecord(p.PesticideFileName);
+    EXPECT_EQ(saved.Points.size(), 28u);
 }
 
 // A second cycle with "Sample" reuses the page's blank; the repeat answer

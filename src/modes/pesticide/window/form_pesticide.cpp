@@ -175,7 +175,7 @@ QWidget* TFormPesticide::buildPanel() {
 void TFormPesticide::updatePanel() {
     const TPesticideParam& p = Exam().GetParam();
     speedLabel_->setText(UiText2(QStringLiteral("Scan Speed："), QStringLiteral("扫描速度：")) + SpeedName(p.ScanSpeed));
-    waveLabel_->setText(UiText2(QStringLiteral("Wavelength(nm):"), QStringLiteral("波长(nm):")) +
+    waveLabel_->setText(UiText2(QStringLiteral("Wavelength(nm): "), QStringLiteral("波长(nm): ")) +
                         QString::number(Exam().RunWavelength() / 10.0, 'f', 1));
     decimalsLabel_->setText(UiText2(QStringLiteral("Decimals："), QStringLiteral("小数位数：")) +
                             QString::number(p.ResultDecimal));
@@ -349,8 +349,10 @@ void TFormPesticide::StopCommand() {
     showStatus(QString());
 }
 
+bool TFormPesticide::RepeatWaiting() const { return series_->waiting(); }
+
 bool TFormPesticide::RunActive() const {
-    return Exam().ExamState == esRunning || CountdownRunning() || series_->waiting();
+    return Exam().ExamState == esRunning || CountdownRunning() || RepeatWaiting();
 }
 
 void TFormPesticide::StopForClose() { StopCommand(); }

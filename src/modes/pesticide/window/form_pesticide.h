@@ -72,6 +72,8 @@ public:
     // 1 start phase, 0 end phase.
     int Phase() const { return phase_; }
     QString CountdownText() const;
+    // Waiting between the cycles of a repeat series.
+    bool RepeatWaiting() const;
 
     int PageCount() const { return static_cast<int>(records_.size()); }
     int CurrentPage() const;
