@@ -38,14 +38,6 @@ int32_t TPesticideExam::RunWavelength() const {
     return std::clamp(Param.Wavelength, low, high);
 }
 
-int TPesticideExam::Positions() const {
-    switch (Scheme()) {
-    case TFixedWaveScheme::ZeroSet:
-    case TFixedWaveScheme::ReferenceCopies: return static_cast<int>(Param.SampleCells.size());
-    default: return 1;
-    }
-}
-
 void TPesticideExam::PrepareSetup() {
     Setup.Waves = {RunWavelength()};
     Setup.SampleCells = Param.SampleCells;

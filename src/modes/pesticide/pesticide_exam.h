@@ -43,8 +43,6 @@ public:
     // The wavelength the run measures at: Wavelength within the profile's
     // range (tenths of a nanometre).
     int32_t RunWavelength() const;
-    // Readings per run: the sample cells with a cell changer, else 1.
-    int Positions() const;
 
     bool ReferenceNeeded() const override;
     void BuildQueue() override;
