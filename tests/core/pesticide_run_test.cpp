@@ -36,7 +36,7 @@ std::shared_ptr<TInstrumentRec> MakeInstrument(int typeId, int cellCount, uint8_
 }
 
 // Answers the prompts until the run ends; the readings it posted.
-std::vector<ExamMessage> RunToEnd(TExam& exam, RecordingOwner& owner) {
+std::vector<ExamMessage> RunToEnd(TExam& exam, RecordingOwner& owner, std::string* lost = nullptr) {
     std::vector<ExamMessage> points;
     for (;;) {
         auto m = owner.next(10s);
@@ -49,7 +49,10 @@ std::vector<ExamMessage> RunToEnd(TExam& exam, RecordingOwner& owner) {
         case WM_EXAM_POINT: points.push_back(*m); break;
         case WM_ASK_REFERENCE:
         case WM_ASK_SAMPLE: exam.Resume(); break;
-        case WM_EXAM_LINK_LOST: ADD_FAILURE() << m->text; return points;
+        case WM_EXAM_LINK_LOST:
+            if (lost) *lost = m->text;
+            else ADD_FAILURE() << m->text;
+            return points;
         case WM_EXAM_DONE: return points;
         default: break;
         }
@@ -134,6 +137,51 @@ TEST_F(PesticideRunTest, BlankAndSamplesGiveTheirInhibitionRates) {
         // The emulator's own readings, and what they stand for.
         EXPECT_NEAR(*rows[i].RatePercent, 100 * (blank - sample) / blank, 1e-3) << i;
         EXPECT_NEAR(*rows[i].RatePercent, 100 * inhibition[i], 1.0) << i;
+    }
+}
+
+// An end phase that loses the instrument keeps what was measured: the
+// start readings and the end readings before the fault, each row paired
+// with its own cell; rows without an end reading have no rate.
+TEST_F(PesticideRunTest, ALostLinkInTheEndPhaseKeepsTheReadingsBeforeIt) {
+    ASSERT_TRUE(Emulator::process().setOptions(
+        "cells=enzyme:0.2:0.002:0;enzyme:0.2:0.002:0.5;enzyme:0.2:0.002:0.5;enzyme:0.2:0.002:0.5"));
+    RecordingOwner owner;
+    TPesticideExam exam(std::shared_ptr<SerialPort>(CreateSerialPort("sim:noise=0,model=40,cellcount=8")),
+                        MakeInstrument(40, 8, 1), &owner);
+    TPesticideParam p = exam.GetParam();
+    p.SampleCells = {1, 2, 3, 4};
+    exam.SetParam(p);
+    exam.SetForceReference(true);
+    ASSERT_TRUE(exam.Start());
+    ASSERT_EQ(RunToEnd(exam, owner).size(), 4u);
+    now = 180.0;
+    // Speed, then five answers per cell: the third cell's reading is
+    // damaged on every try.
+    ASSERT_TRUE(Emulator::process().setOptions("faultafter=15,flipbit=3"));
+    exam.SetForceReference(false);
+    ASSERT_TRUE(exam.Start());
+    std::string lost;
+    const std::vector<ExamMessage> end = RunToEnd(exam, owner, &lost);
+    EXPECT_FALSE(lost.empty());
+    ASSERT_EQ(end.size(), 2u);
+
+    TPesticideRecord record;
+    record.Param = exam.GetParam();
+    for (const ExamMessage& m : end) EXPECT_GE(m.index, 4);
+    {
+        auto& d = exam.WaveData();
+        auto l = d.lock();
+        for (size_t i = 0; i < 6; ++i) record.Points.push_back(d.Points[i]);
+    }
+    const std::vector<TPesticideRow> rows = record.Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_TRUE(rows[1].RatePercent);
+    EXPECT_NEAR(*rows[1].RatePercent, 50.0, 1.0);
+    for (size_t i : {2u, 3u}) {
+        EXPECT_TRUE(rows[i].Start) << i;
+        EXPECT_FALSE(rows[i].End) << i;
+        EXPECT_FALSE(rows[i].RatePercent) << i;
     }
 }
 
