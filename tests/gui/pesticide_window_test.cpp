@@ -359,5 +359,28 @@ TEST(PesticideParamDialog, ChecksTheWavelengthAndTheSavePath) {
     SetMessageBoxRecording(false);
 }
 
+// OK places the reference by the model: beyond the holder (11), in its last
+// place (40), else place 1 with the sample in place 2.
+TEST(PesticideParamDialog, PlacesTheReferenceByTheModel) {
+    const struct {
+        int16_t typeId;
+        uint16_t refer, first;
+    } cases[] = {{11, 9, 4}, {40, 8, 4}, {70, 1, 2}, {10, 1, 2}};
+    for (const auto& c : cases) {
+        TInstrumentTypeParameter profile;
+        profile.TypeID = c.typeId;
+        profile.CellCount = 8;
+        profile.WaveMin = 190;
+        profile.WaveMax = 1100;
+        TPesticideParam p;
+        p.ReferCellNo = 5;
+        p.FirstSampleCell = 4;
+        TFormPesticideParam dlg(profile, p);
+        ASSERT_TRUE(dlg.acceptParam()) << c.typeId;
+        EXPECT_EQ(dlg.param().ReferCellNo, c.refer) << c.typeId;
+        EXPECT_EQ(dlg.param().FirstSampleCell, c.first) << c.typeId;
+    }
+}
+
 }  // namespace
 }  // namespace absorbix

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "instrument/model_capabilities.h"
 #include "kit/dialog_runner.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
@@ -174,6 +175,11 @@ bool TFormPesticideParam::acceptParam() {
     p.PesticideFileName = file;
     p.SaveMode = autoSave_->isChecked() ? 0 : manual_->isChecked() ? 1 : 2;
     p.DoAverage = average_->isChecked();
+    // The reference place by the model: the holder's own place where it has
+    // one, else place 1 with the sample in place 2.
+    const TModelCapabilities caps = CapabilitiesOf(profile_);
+    p.ReferCellNo = static_cast<uint16_t>(caps.ReferCellNo(profile_.CellCount, 1));
+    if (caps.ReferencePlace == TReferencePlace::ModeDefault) p.FirstSampleCell = 2;
     param_ = p;
     return true;
 }
