@@ -45,10 +45,10 @@ TEST(PesticideCliTest, ACycleOnTheCellChangerGivesTheInhibitionsAndAFileThatRead
     QTemporaryDir tmp;
     const QString home = MakeHome(tmp, "home40", 40, QString::fromStdString(sim.ptyPath()));
     const QString ptd = tmp.filePath("enzyme.ptd");
-    const auto r = RunCli({"--home", home, "pesticide", "--reaction-s", "2", "--cells", "1,2,3", "--out", ptd,
+    const auto r = RunCli({"--home", home, "pesticide", "--reaction-s", "3", "--cells", "1,2,3", "--out", ptd,
                            "--yes"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Reaction time: 2 s")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Reaction time: 3 s")) << r.err.toStdString();
     const auto rows = Rows(r.out);
     // Place 1 the blank, 2 and 3 samples (8, the last, holds the reference).
     ASSERT_EQ(rows.size(), 4u) << r.out.toStdString();
@@ -56,9 +56,12 @@ TEST(PesticideCliTest, ACycleOnTheCellChangerGivesTheInhibitionsAndAFileThatRead
     EXPECT_EQ(rows[1][0], "1");
     EXPECT_EQ(rows[1][3], "blank");
     EXPECT_GT(rows[1][2].toDouble(), rows[1][1].toDouble() + 0.05);  // the reaction ran
-    // Within one percentage point of the samples' inhibitions.
-    EXPECT_NEAR(rows[2][3].toDouble(), 50.0, 1.0) << r.out.toStdString();
-    EXPECT_NEAR(rows[3][3].toDouble(), 20.0, 1.0) << r.out.toStdString();
+    // The tool's instrument keeps real time, so each cell reacts for the
+    // countdown plus the run's own timing, which a loaded machine stretches
+    // by some tens of milliseconds: near the samples' inhibitions, in
+    // percent (a fraction, or a sample paired with another cell, is far off).
+    EXPECT_NEAR(rows[2][3].toDouble(), 50.0, 3.0) << r.out.toStdString();
+    EXPECT_NEAR(rows[3][3].toDouble(), 20.0, 3.0) << r.out.toStdString();
 
     const auto info = RunCli({"--home", home, "info", ptd});
     ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();

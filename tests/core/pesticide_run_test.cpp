@@ -140,6 +140,37 @@ TEST_F(PesticideRunTest, BlankAndSamplesGiveTheirInhibitionRates) {
     }
 }
 
+// A model without a cell changer reads one position per run, in its sample
+// place, against the reference in place 1.
+TEST_F(PesticideRunTest, AOneCellModelReadsItsSamplePlace) {
+    ASSERT_TRUE(Emulator::process().setOptions("cells=blank;enzyme:0.2:0.002:0"));
+    RecordingOwner owner;
+    TPesticideExam exam(std::shared_ptr<SerialPort>(CreateSerialPort("sim:noise=0,model=10")),
+                        MakeInstrument(10, 6), &owner);
+    TPesticideParam p = exam.GetParam();
+    p.ReferCellNo = 1;
+    p.FirstSampleCell = 2;
+    p.SampleCells = {2};
+    exam.SetParam(p);
+    exam.SetForceReference(true);
+    ASSERT_TRUE(exam.Start());
+    ASSERT_EQ(RunToEnd(exam, owner).size(), 1u);
+    now = 180.0;
+    exam.SetForceReference(false);
+    ASSERT_TRUE(exam.Start());
+    ASSERT_EQ(RunToEnd(exam, owner).size(), 1u);
+    TPesticideRecord record;
+    record.Param = exam.GetParam();
+    record.Points = exam.WaveData().Points;
+    const std::vector<TPesticideRow> rows = record.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Cell, 2);
+    EXPECT_TRUE(rows[0].Blank);
+    ASSERT_TRUE(rows[0].Start && rows[0].End);
+    EXPECT_NEAR(*rows[0].Start, Expected(0.2, 410), 1e-5);
+    EXPECT_NEAR(*rows[0].End, Expected(0.56, 410), 1e-5);
+}
+
 // An end phase that loses the instrument keeps what was measured: the
 // start readings and the end readings before the fault, each row paired
 // with its own cell; rows without an end reading have no rate.

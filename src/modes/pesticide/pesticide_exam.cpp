@@ -124,6 +124,17 @@ void TPesticideExam::BuildQueue() {
     }
 }
 
+void TPesticideExam::CompletePoint(int index) {
+    const TFixedWaveScheme scheme = Scheme();
+    if (scheme != TFixedWaveScheme::ZeroSet && scheme != TFixedWaveScheme::ReferenceCopies) {
+        auto l = Data->lock();
+        if (TExamData::InRange(index, Data->Points))
+            Data->Points[static_cast<size_t>(index)].Time = Setup.FirstSampleCell;
+        return;
+    }
+    TFixedWaveExam::CompletePoint(index);
+}
+
 bool TPesticideExam::LoadFromFile(const QString& fileName) {
     TPesticideRecord record;
     try {

@@ -48,6 +48,9 @@ public:
     void BuildQueue() override;
     // Every run measures the references it needs itself.
     void PrepareCells(const std::vector<int>&) override {}
+    // A reading's Time holds its cell; without a cell changer the sample
+    // place.
+    void CompletePoint(int index) override;
 
     // Loads a .ptd file into the run (readings and parameters) only when it
     // loads whole; false, and the run untouched, otherwise.
