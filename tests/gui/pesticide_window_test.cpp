@@ -1,8 +1,9 @@
 // The pesticide window against the emulator with noise off and its clock in
 // the test's hand: a blank and six enzyme samples in the cell changer, read
 // before and after the (shortened) countdown, give each sample's inhibition
-// as the samples' own model has it; Stop during the countdown; the
-// Blank/Sample rules; a damaged file leaves the page alone.
+// as the samples' own model has it; repeat cycles against their own blanks;
+// Stop during the countdown; the Blank/Sample rules and their pages; the
+// manual save; a damaged file leaves the page alone; the parameter dialog.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -253,6 +254,44 @@ TEST_F(PesticideWindowTest, ASecondCycleReusesTheBlankWhenTheUserSaysNo) {
     const double b0 = Expected(0.2, 410), b1 = Expected(0.56, 410);
     const double s0 = Expected(0.2, 410), s1 = Expected(0.2 + 0.36 * 0.6, 410);
     EXPECT_NEAR(Cell(8, 4).toDouble(), 100 * ((b1 - b0) - (s1 - s0)) / (b1 - b0), 2e-4);
+}
+
+// "Yes" to measuring a new blank starts a new page with a new reference.
+TEST_F(PesticideWindowTest, ANewBlankGoesOnANewPage) {
+    ASSERT_TRUE(sim::Emulator::process().setOptions(EnzymeCells()));
+    Open();
+    ASSERT_TRUE(MeasureCycle());
+    SetQuestionAnswerer([](const QString&) { return Answer::Yes; });
+    ASSERT_TRUE(MeasureCycle());
+    EXPECT_TRUE(window_->BlankChosen());
+    ASSERT_EQ(window_->PageCount(), 2);
+    EXPECT_EQ(window_->CurrentPage(), 1);
+    EXPECT_EQ(window_->Record(0).Points.size(), 14u);
+    EXPECT_EQ(window_->Record(1).Points.size(), 14u);
+    EXPECT_EQ(Cell(1, 4), "Blank");
+    EXPECT_EQ(Cell(8, 0), "");
+    // The run started over with a reference of its own: it holds only the
+    // new page's readings.
+    EXPECT_EQ(window_->Exam().WaveData().Points.size(), 14u);
+}
+
+// "Manual": the cycle's end asks; "No" leaves the page unsaved.
+TEST_F(PesticideWindowTest, AManualSaveAnsweredNoLeavesThePageUnsaved) {
+    ASSERT_TRUE(sim::Emulator::process().setOptions(EnzymeCells()));
+    Open();
+    TPesticideParam p = window_->Exam().GetParam();
+    p.SaveMode = 1;
+    p.PesticideFileName = tmp_.filePath("manual.ptd");
+    window_->ApplyParam(p);
+    QStringList asked;
+    SetQuestionAnswerer([&](const QString& text) {
+        asked << text;
+        return Answer::No;
+    });
+    ASSERT_TRUE(MeasureCycle());
+    EXPECT_EQ(asked, QStringList{"Save the current data?"});
+    EXPECT_FALSE(QFile::exists(p.PesticideFileName));
+    EXPECT_EQ(window_->Record(0).Points.size(), 14u);
 }
 
 TEST_F(PesticideWindowTest, StopDuringTheCountdownLeavesTheEndPhaseUnmeasured) {
