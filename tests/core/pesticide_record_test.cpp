@@ -138,4 +138,17 @@ TEST(PesticideTableText, RowsAsTheWindowShowsThem) {
     EXPECT_EQ(s[2], (QStringList{"2", "2", "0.20", "0.35", "---"}));
 }
 
+// Shown as transmittance the start and end columns and their averages are
+// 100 x 10^-A (the averages means of the shown values); the rates stay.
+TEST(PesticideTableText, TransmittanceShowsTheReadingsNotTheRatesOtherwise) {
+    TPesticideRecord r = PageOf({1, 2}, {{{0.0, 0.0}, {0.30103, 0.150515}}});
+    r.AddAverage();
+    const std::vector<QStringList> t = PesticideTable(r, {}, true);
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[0], (QStringList{"NO.", "Index", "Zero(T%)", "3 minutes(T%)", "R%"}));
+    EXPECT_EQ(t[1], (QStringList{"1", "1", "100.00", "50.00", "Blank"}));
+    EXPECT_EQ(t[2], (QStringList{"2", "2", "100.00", "70.71", "50.00"}));
+    EXPECT_EQ(t[3], (QStringList{"Avg", "", "100.00", "60.36", "50.00"}));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <functional>
 
@@ -194,6 +195,13 @@ TEST_F(PesticideWindowTest, ACycleGivesEverySampleItsInhibition) {
         EXPECT_NEAR(Cell(row, 4).toDouble(), 100 * kInhibition[i], std::max(1.0, kInhibition[i])) << i;
     }
     EXPECT_EQ(Cell(8, 0), "");
+
+    // "Abs<---->T%" shows the readings as transmittance; the rates stay.
+    const QString rate = Cell(4, 4);
+    window_->ToggleTransmittanceCommand();
+    EXPECT_EQ(Cell(0, 2), "Zero(T%)");
+    EXPECT_NEAR(Cell(1, 3).toDouble(), 100 * std::pow(10.0, -b1), 1e-3);
+    EXPECT_EQ(Cell(4, 4), rate);
 }
 
 // A repeat series measures a new blank in every cycle and each cycle's

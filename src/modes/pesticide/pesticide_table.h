@@ -21,12 +21,18 @@ struct TPesticideCaptions {
     QString Index = QStringLiteral("Index");
     QString Start = QStringLiteral("Zero(Abs)");
     QString End = QStringLiteral("3 minutes(Abs)");
+    // The same columns shown as transmittance.
+    QString StartTrans = QStringLiteral("Zero(T%)");
+    QString EndTrans = QStringLiteral("3 minutes(T%)");
     QString Rate = QStringLiteral("R%");
     QString Blank = QStringLiteral("Blank");
     QString Average = QStringLiteral("Avg");
 };
 
-// All rows, the header first.
-std::vector<QStringList> PesticideTable(const TPesticideRecord& record, const TPesticideCaptions& captions = {});
+// All rows, the header first. With `transmittance` the start and end
+// columns (and their averages) show 100 x 10^-A; the rates stay those of
+// the absorbances.
+std::vector<QStringList> PesticideTable(const TPesticideRecord& record, const TPesticideCaptions& captions = {},
+                                        bool transmittance = false);
 
 }  // namespace absorbix

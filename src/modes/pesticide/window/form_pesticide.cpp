@@ -45,6 +45,8 @@ TPesticideCaptions Captions() {
     c.Index = UiText2(QStringLiteral("Index"), QStringLiteral("位置"));
     c.Start = UiText2(QStringLiteral("Zero(Abs)"), QStringLiteral("0分钟(Abs)"));
     c.End = UiText2(QStringLiteral("3 minutes(Abs)"), QStringLiteral("3分钟(Abs)"));
+    c.StartTrans = UiText2(QStringLiteral("Zero(T%)"), QStringLiteral("0分钟(T%)"));
+    c.EndTrans = UiText2(QStringLiteral("3 minutes(T%)"), QStringLiteral("3分钟(T%)"));
     c.Rate = UiText2(QStringLiteral("R%"), QStringLiteral("抑制率%"));
     c.Blank = UiText2(QStringLiteral("Blank"), QStringLiteral("空白"));
     c.Average = UiText2(QStringLiteral("Avg"), QStringLiteral("平均"));
@@ -116,6 +118,7 @@ QToolBar* TFormPesticide::buildToolBar() {
     addDataMenu(bar);
     addReportMenu(bar);
     addAction(bar, "actAverage", QStringLiteral("AVg"), [this] { AverageCommand(); });
+    addAction(bar, "actAbsTrans", QStringLiteral("Abs<---->T%"), [this] { ToggleTransmittanceCommand(); });
     addAction(bar, "actGotoLambda", QStringLiteral("Goto Lambda"), [this] { GotoLambdaCommand(); });
     installShortcuts();
     return bar;
@@ -220,7 +223,7 @@ void TFormPesticide::SelectPage(int index) { pages_->select(index); }
 void TFormPesticide::refresh(int page) {
     if (page < 0 || page >= PageCount()) return;
     ResultsGrid* grid = Grid(page);
-    const std::vector<QStringList> rows = PesticideTable(records_[static_cast<size_t>(page)], Captions());
+    const std::vector<QStringList> rows = PesticideTable(records_[static_cast<size_t>(page)], Captions(), transmittance_);
     grid->setRowCount(std::max(static_cast<int>(rows.size()), kHeaderRows + 1));
     grid->setColumnCount(5);
     grid->clearContents();
@@ -438,6 +441,11 @@ void TFormPesticide::AverageCommand() {
     refresh(page);
 }
 
+void TFormPesticide::ToggleTransmittanceCommand() {
+    transmittance_ = !transmittance_;
+    for (int page = 0; page < PageCount(); ++page) refresh(page);
+}
+
 void TFormPesticide::autoSave() {
     if (measuring_ < 0) return;
     const QString name = TRepeatSeries::FileName(Exam().GetParam().PesticideFileName, 1, false, eftPesticide);
@@ -573,10 +581,12 @@ bool TFormPesticide::BuildReport(TReport& report) {
     const int page = CurrentPage();
     if (page < 0) return false;
     const TPesticideRecord& r = Record(page);
-    report.setValue(QStringLiteral("mmDataMode"), QStringLiteral("Abs %1nm").arg(r.Param.Wavelength / 10.0, 0, 'f', 1));
+    report.setValue(QStringLiteral("mmDataMode"), QStringLiteral("%1 %2nm")
+                                                      .arg(transmittance_ ? QStringLiteral("T%") : QStringLiteral("Abs"))
+                                                      .arg(r.Param.Wavelength / 10.0, 0, 'f', 1));
     report.setValue(QStringLiteral("mmScanSpeed"), SpeedName(r.Param.ScanSpeed));
     report.setValue(QStringLiteral("mmMeasureTime"), r.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-    const std::vector<QStringList> rows = PesticideTable(r, Captions());
+    const std::vector<QStringList> rows = PesticideTable(r, Captions(), transmittance_);
     TextTable table(static_cast<int>(rows.size()), 5);
     for (size_t i = 0; i < rows.size(); ++i)
         for (int c = 0; c < rows[i].size(); ++c) table.SetCell(static_cast<int>(i), c, rows[i][c]);

@@ -52,6 +52,9 @@ public:
     void ParamCommand();
     void ApplyParam(const TPesticideParam& p);
     void AverageCommand();
+    // "Abs<---->T%": the start and end columns as absorbance or transmittance.
+    void ToggleTransmittanceCommand();
+    bool ShowsTransmittance() const { return transmittance_; }
     void GotoLambdaCommand();
     void SaveCommand() override;
     bool SavePageTo(const QString& fileName);
@@ -130,6 +133,7 @@ private:
     int remaining_ = kReactionSeconds;
     int reactionSeconds_ = kReactionSeconds;
     bool cycleBlank_ = true;
+    bool transmittance_ = false;
     std::set<int> unsaved_;
 };
 
