@@ -364,6 +364,17 @@ TEST_F(PesticideWindowTest, ADamagedFileLeavesThePageAlone) {
     EXPECT_EQ(window_->CurrentPage(), 1);
     EXPECT_EQ(Cell(1, 4), "Blank");
     EXPECT_EQ(Cell(4, 4), rate);
+
+    // A "Sample" cycle measured onto the loaded page uses the loaded blank.
+    window_->ChooseBlank(false);
+    ASSERT_TRUE(MeasureCycle());
+    EXPECT_EQ(window_->PageCount(), 2);
+    EXPECT_EQ(Cell(1, 4), "Blank");
+    EXPECT_EQ(Cell(4, 4), rate);
+    EXPECT_EQ(Cell(8, 1), "1");
+    bool ok = false;
+    Cell(9, 4).toDouble(&ok);
+    EXPECT_TRUE(ok) << Cell(9, 4).toStdString();
 }
 
 // The dialog stores the typed wavelength in tenths and refuses what is no

@@ -303,7 +303,9 @@ void TFormPesticide::StartCommand() {
 
 void TFormPesticide::beginCycle() {
     TPesticideRecord& r = records_[static_cast<size_t>(measuring_)];
-    r.CycleHasBlank.resize(static_cast<size_t>(r.CycleCount()), false);
+    // Cycles read from a file keep the blanks they are taken to have.
+    for (int c = static_cast<int>(r.CycleHasBlank.size()); c < r.CycleCount(); ++c) r.CycleHasBlank.push_back(r.HasBlank(c));
+    r.CycleHasBlank.resize(static_cast<size_t>(r.CycleCount()));
     r.CycleHasBlank.push_back(cycleBlank_);
     phase_ = 1;
     remaining_ = reactionSeconds_;
