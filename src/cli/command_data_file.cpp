@@ -10,10 +10,12 @@
 
 #include "cli/cli_command.h"
 #include "cli/kinetics_files.h"
+#include "cli/pesticide_files.h"
 #include "cli/photometric_files.h"
 #include "cli/quant_files.h"
 #include "cli/spectrum_files.h"
 #include "modes/kinetics/kinetics_record_table.h"
+#include "modes/pesticide/pesticide_table.h"
 #include "modes/photometric/photometric_table.h"
 #include "records/exam_file.h"
 #include "records/file_error.h"
@@ -103,6 +105,34 @@ QJsonArray PhotometricRowsJson(const TPhotometricRecord& r) {
     return rows;
 }
 
+QJsonObject PesticideParamJson(const TPesticideParam& p) {
+    QJsonArray cells;
+    for (int c : p.SampleCells) cells.append(c);
+    return QJsonObject{{"ResultType", p.ResultType},
+                       {"ResultDecimal", p.ResultDecimal},
+                       {"ScanSpeed", p.ScanSpeed},
+                       {"Wavelength", p.Wavelength},
+                       {"ReferScanRepeat", p.ReferScanRepeat ? 1 : 0},
+                       {"ReferCellNo", p.ReferCellNo},
+                       {"SampleCells", cells}};
+}
+
+// The rows of a pesticide page: start, end and the rate in percent (null
+// where there is none; the blank's row says so).
+QJsonArray PesticideRowsJson(const TPesticideRecord& r) {
+    QJsonArray rows;
+    auto value = [](const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); };
+    int no = 0;
+    for (const TPesticideRow& row : r.Rows())
+        rows.append(QJsonObject{{"no", ++no},
+                                {"cell", row.Cell},
+                                {"blank", row.Blank},
+                                {"a_start", value(row.Start)},
+                                {"a_end", value(row.End)},
+                                {"rate_percent", value(row.RatePercent)}});
+    return rows;
+}
+
 int RunInfo(CliContext& ctx, const QStringList& args) {
     if (args.size() != 1) return kExitUsage;
     const QString name = args.first();
@@ -180,6 +210,12 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
         root["parameters"] = PhotometricParamJson(phot.Param);
         root["samples"] = PhotometricRowsJson(phot);
     }
+    if (code == eftPesticide && s.ParamSize != 0) {
+        TPesticideRecord pest;
+        if (!LoadPesticideFile(name, ProgramFolderOrEmpty(ctx), pest)) return kExitFailure;
+        root["parameters"] = PesticideParamJson(pest.Param);
+        root["rows"] = PesticideRowsJson(pest);
+    }
     if ((code == eftQuant || IsQuantMethod(name)) && s.ParamSize != 0) {
         TQuantRecord quant;
         if (!LoadQuantFile(name, ProgramFolderOrEmpty(ctx), IsQuantMethod(name), quant)) return kExitFailure;
@@ -204,9 +240,9 @@ int RunExport(CliContext& ctx, const QStringList& args) {
     const QString name = args[0];
     const int code = TypeCodeOf(name);
     const bool quant = code == eftQuant || IsQuantMethod(name);
-    if (code != eftSpectrum && code != eftPhotometric && code != eftKinetics && !quant) {
-        PrintError(QStringLiteral("Only spectrum (.std), kinetics (.knd), photometric (.pmd) and quantitative (.qtd, "
-                                  ".qmtd) files can be exported so far."));
+    if (code != eftSpectrum && code != eftPhotometric && code != eftKinetics && code != eftPesticide && !quant) {
+        PrintError(QStringLiteral("Only spectrum (.std), kinetics (.knd), photometric (.pmd), pesticide (.ptd) and "
+                                  "quantitative (.qtd, .qmtd) files can be exported so far."));
         return kExitCannotRun;
     }
     const bool csv = args[1] == "--csv";
@@ -230,6 +266,16 @@ int RunExport(CliContext& ctx, const QStringList& args) {
                 if (!WriteKineticsCsv(out, record)) return kExitFailure;
             } else {
                 ExportToExcel(KineticsSheetRows(record, {}), out);
+            }
+        } else if (code == eftPesticide) {
+            TPesticideRecord record;
+            if (!LoadPesticideFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
+            if (csv) {
+                if (!WritePesticideCsv(out, record)) return kExitFailure;
+            } else {
+                TRowDatas rows;
+                for (const QStringList& row : PesticideTable(record)) rows.emplace_back(row.begin(), row.end());
+                ExportToExcel(rows, out);
             }
         } else if (code == eftPhotometric) {
             TPhotometricRecord record;
@@ -259,8 +305,8 @@ int RunExport(CliContext& ctx, const QStringList& args) {
 const CliCommandRegistrar regInfo{
     {"info", "FILE", "Show a data file's header, sections, parameters and readings as JSON.", &RunInfo}};
 const CliCommandRegistrar regExport{
-    {"export", "FILE.std|FILE.knd|FILE.pmd|FILE.qtd|FILE.qmtd --csv OUT.csv | --xls OUT.xls",
-     "Export a spectrum, kinetics, photometric or quantitative table as CSV or a spreadsheet.",
+    {"export", "FILE.std|FILE.knd|FILE.pmd|FILE.ptd|FILE.qtd|FILE.qmtd --csv OUT.csv | --xls OUT.xls",
+     "Export a spectrum, kinetics, photometric, pesticide or quantitative table as CSV or a spreadsheet.",
      &RunExport}};
 
 }  // namespace

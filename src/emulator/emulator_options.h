@@ -30,7 +30,10 @@
 //                    kinetic:A0:RATE (absorbance A0 changing by RATE per
 //                    second since the sample was placed) or
 //                    kinetic:A0:RATE:AEND (a first-order approach to AEND
-//                    starting with that slope); numbers
+//                    starting with that slope),
+//                    enzyme:A0:RATE:INHIBITION (an enzyme reaction whose
+//                    410 nm absorbance rises from A0 by
+//                    RATE x (1 - INHIBITION) per second); numbers
 //                    with "." as the decimal point. A cell keeps the time
 //                    its sample was placed, across port opens and closes.
 //                    A dilution series (dye:0.25;dye:0.5;dye:1 for

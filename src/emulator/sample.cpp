@@ -10,6 +10,7 @@
 #include "emulator/bands_sample.h"
 #include "emulator/broadband_sample.h"
 #include "emulator/dye_sample.h"
+#include "emulator/enzyme_sample.h"
 #include "emulator/flat_sample.h"
 #include "emulator/holmium_sample.h"
 #include "emulator/kinetic_sample.h"
@@ -49,6 +50,10 @@ struct Registry {
             if (a.size() == 2) return std::make_shared<KineticSample>(a[0], a[1]);
             if (a.size() == 3) return KineticSample::Approaching(a[0], a[1], a[2]);
             return nullptr;
+        };
+        kinds["enzyme"] = [](const std::vector<double>& a) -> std::shared_ptr<const Sample> {
+            if (a.size() != 3) return nullptr;
+            return EnzymeSample::Make(a[0], a[1], a[2]);
         };
     }
 };

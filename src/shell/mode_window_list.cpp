@@ -10,6 +10,7 @@
 #include "shell/mode_window_registry.h"
 
 #include "modes/kinetics/window/form_kinetics_scan.h"
+#include "modes/pesticide/window/form_pesticide.h"
 #include "modes/photometric/window/form_photometric_scan.h"
 #include "modes/quant/window/form_quantitative_analysis.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
@@ -32,6 +33,10 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Quant,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormQuantitativeAnalysis(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormQuantitativeAnalysis*>(w)->LoadFile(file); },
+                  {}});
+    registry.add(MeasureMode::Pesticide,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPesticide(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormPesticide*>(w)->LoadFile(file); },
                   {}});
 }
 

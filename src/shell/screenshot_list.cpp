@@ -10,6 +10,9 @@
 #include "modes/kinetics/window/form_activity.h"
 #include "modes/kinetics/window/form_kinetics_param.h"
 #include "modes/kinetics/window/form_kinetics_scan.h"
+#include "modes/pesticide/pesticide_record_file.h"
+#include "modes/pesticide/window/form_pesticide.h"
+#include "modes/pesticide/window/form_pesticide_param.h"
 #include "modes/photometric/window/form_photometric_param.h"
 #include "modes/photometric/window/form_photometric_scan.h"
 #include "modes/quant/window/form_quant_exam_param.h"
@@ -43,6 +46,7 @@
 #include "shell/screenshots.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -160,6 +164,44 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
         TPhotometricParam p = TPhotometricParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
         p.Formulas = {{QStringLiteral("Ratio"), QStringLiteral("A/B")}};
         return new TFormPhotometricParam(*c.instrument->Profile, p, c.mainWindow);
+    });
+    // Pesticide window with one cycle of a blank and six samples read back
+    // from a page file, and its parameter dialog.
+    r.add("pesticide", [](Ctx c) -> QWidget* {
+        if (!c.instrument) return nullptr;
+        ModeWindowContext ctx;
+        ctx.workstation = c.workstation;
+        ctx.settings = c.settings;
+        ctx.instrument = c.instrument;
+        auto* w = new TFormPesticide(ctx);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        TPesticideRecord page;
+        page.Param = w->Exam().GetParam();
+        page.Param.SampleCells = {1, 2, 3, 4, 5, 6, 7};
+        page.AcquiredAt = QDateTime::currentDateTime();
+        const double start[] = {0.212, 0.208, 0.215, 0.210, 0.206, 0.211, 0.209};
+        const double inhibition[] = {0, 0.08, 0.22, 0.47, 0.63, 0.81, 0.95};
+        for (int phase = 0; phase < 2; ++phase)
+            for (int i = 0; i < 7; ++i) {
+                TExamPoint p;
+                p.X = 4100;
+                p.Time = i + 1;
+                p.Reference = 1000.0f;
+                const double a = start[i] + (phase == 1 ? 0.36 * (1 - inhibition[i]) : 0.0);
+                p.Ratio = static_cast<float>(std::pow(10.0, -a));
+                p.Sample = 1000.0f * p.Ratio;
+                page.Points.push_back(p);
+            }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Pesticide.ptd"));
+        SavePesticideRecord(file, page);
+        w->LoadFile(file);
+        return w;
+    });
+    r.add("pesticide_param", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TPesticideParam p = TPesticideParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        return new TFormPesticideParam(*c.instrument->Profile, p, c.mainWindow);
     });
     // Quantitative window with a curve fitted through five standards typed
     // in, and its parameter dialog.

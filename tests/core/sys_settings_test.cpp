@@ -82,7 +82,8 @@ TEST_F(SysSettingsTest, FreshInstallationGivesFileDefaultsAndFirstSaveWritesComp
     EXPECT_EQ(dp.WLCoef, 0.0f);
     EXPECT_TRUE(dp.Formulas.empty());
     const TPesticideParam pe = PesticideSettings(s).Get();
-    EXPECT_EQ(pe.Wavelength, 410);
+    // Tenths of a nanometre: a missing key is 410.0 nm, not 41.0 nm.
+    EXPECT_EQ(pe.Wavelength, 4100);
     EXPECT_TRUE(pe.DoAverage);
     TCellEmnParam ce;
     CellEmnSettings(s).GetInto(ce);

@@ -87,7 +87,7 @@ public:
 
     TFixedWaveScheme Scheme() const;
     // Whether the next Start measures a reference.
-    bool ReferenceNeeded() const;
+    virtual bool ReferenceNeeded() const;
     void BuildQueue() override;
     // Starts a run: counts it, clears everything when forced, prepares the
     // references and builds the queue. Used for the first and every later
@@ -128,6 +128,10 @@ protected:
     virtual int FormulaAlphabet() const;
     // Fills Setup from the mode's parameters before a run.
     virtual void PrepareSetup() {}
+    // Whether the run being started measures its reference (after Start).
+    bool ReferenceThisRun() const { return referenceThisRun_; }
+    // Places in the instrument's cell holder.
+    int HolderCells() const { return CellCount(); }
     // Posts the reading at point `index` (no cell bookkeeping).
     void PostReading(int index);
     // A sample reading completed point `index` (its cell set), before it is

@@ -19,7 +19,8 @@ const Fields<TPesticideParam>& SectionFields() {
             Int("ResultType", &P::ResultType, 0),
             Int("ResultDecimal", &P::ResultDecimal, 2),
             Int("ScanSpeed", &P::ScanSpeed, 0),
-            Int("Wavelength", &P::Wavelength, 410),
+            // Tenths of a nanometre like the field: a missing key means 410.0 nm.
+            Int("Wavelength", &P::Wavelength, 4100),
             Bool("ReferScanRepeat", &P::ReferScanRepeat, false),
             Int("ReferCellNo", &P::ReferCellNo, 1),
             Cells("SampleCellCount", "SampleCell", &P::SampleCells, &P::FirstSampleCell),
