@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <algorithm>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,14 +65,14 @@ const QString kFilter = QStringLiteral("Pesticide exam data files (*.ptd)");
 }  // namespace
 
 TFormPesticide::TFormPesticide(const ModeWindowContext& context, QWidget* parent)
-    : TMeasurementWindow(context, QStringLiteral("FormPesticide"), QStringLiteral("Pesticide Measurement"), parent) {
+    : TTableWindowOf(context, QStringLiteral("FormPesticide"), QStringLiteral("Pesticide Measurement"), kMaxPages,
+                     parent) {
     port_ = Context().workstation ? Context().workstation->createPort() : nullptr;
     run_.create<TPesticideExam>(this, port_, Context().instrument, this, &TFormPesticide::handleMessage,
                                 ProgramFolderPath());
     Exam().SetForceReference(true);
     if (Context().settings && PesticideSettings(*Context().settings).Have())
         Exam().SetParam(PesticideSettings(*Context().settings).Get());
-    series_ = new SeriesTimer(this);
     connect(series_, &SeriesTimer::nextScan, this, &TFormPesticide::nextCycle);
     countdown_ = new QTimer(this);
     countdown_->setInterval(1000);
@@ -96,17 +95,8 @@ void TFormPesticide::ReleaseRuns() {
 }
 
 void TFormPesticide::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(buildToolBar());
-    auto* body = new QHBoxLayout;
-    tables_ = new QTabWidget(this);
-    tables_->setObjectName(QStringLiteral("pcData"));
-    body->addWidget(tables_, 1);
-    body->addWidget(buildPanel());
-    layout->addLayout(body, 1);
-    layout->addWidget(statusArea());
-    pages_ = new PageSet(nullptr, tables_, 0, kMaxPages, this);
+    QToolBar* bar = buildToolBar();
+    buildTables(bar, kHeaderRows, buildPanel());
     pages_->setBusyCheck([this] { return Busy() || CountdownRunning(); });
 }
 
@@ -201,24 +191,12 @@ QString TFormPesticide::CountdownText() const { return countdownLabel_->text(); 
 
 // -------------------------------------------------------------------- pages
 
-int TFormPesticide::CurrentPage() const { return pages_->current(); }
-
-int TFormPesticide::OpenPage() {
-    if (pages_->refuseWhenFull()) return -1;
-    auto* grid = new ResultsGrid(tables_);
-    grid->setObjectName(QStringLiteral("egridData%1").arg(records_.size()));
-    grid->setFixedRows(kHeaderRows);
+void TFormPesticide::addRecord(const QString& caption) {
     TPesticideRecord record;
     record.Param = Exam().GetParam();
-    record.Caption = DataPageCaption(PageCount() + 1);
+    record.Caption = caption;
     records_.push_back(record);
-    grids_.push_back(grid);
-    const int index = pages_->add(nullptr, grid, record.Caption);
-    refresh(index);
-    return index;
 }
-
-void TFormPesticide::SelectPage(int index) { pages_->select(index); }
 
 void TFormPesticide::refresh(int page) {
     if (page < 0 || page >= PageCount()) return;
@@ -237,10 +215,6 @@ bool TFormPesticide::pageTakes(int page, const TPesticideParam& p) const {
     if (r.Points.empty()) return true;
     return r.WholeCycles() && r.Param.SampleCells == p.SampleCells && r.Param.Wavelength == p.Wavelength &&
            r.Param.ResultType == p.ResultType;
-}
-
-void TFormPesticide::onRefusedWhileBusy() {
-    if (measuring_ >= 0) pages_->select(measuring_);
 }
 
 // ------------------------------------------------------------------- runs
@@ -392,7 +366,7 @@ void TFormPesticide::onPoint(const ExamMessage& m) {
         point = data.Points[static_cast<size_t>(m.index)];
     }
     records_[static_cast<size_t>(measuring_)].Points.push_back(point);
-    unsaved_.insert(measuring_);
+    markUnsaved(measuring_);
     refresh(measuring_);
 }
 
@@ -484,98 +458,18 @@ void TFormPesticide::GotoLambdaCommand() {
 
 // ------------------------------------------------------------------- files
 
-bool TFormPesticide::SavePageTo(const QString& fileName) {
-    const int page = measuring_ >= 0 && RunActive() ? measuring_ : CurrentPage();
-    if (page < 0) return false;
-    QString name = fileName;
-    ChangeExamFileExt(name, eftPesticide);
-    try {
-        SavePesticideRecord(name, records_[static_cast<size_t>(page)]);
-    } catch (const ExamFileError& e) {
-        ErrorBox(this, QString::fromLocal8Bit(e.what()));
-        return false;
-    }
-    records_[static_cast<size_t>(page)].Caption = QFileInfo(name).completeBaseName();
-    pages_->setCaption(page, records_[static_cast<size_t>(page)].Caption);
-    unsaved_.erase(page);
-    NoteDataFile(name);
-    return true;
+QString TFormPesticide::dataFileFilter() const { return kFilter; }
+
+void TFormPesticide::writeRecord(int page, const QString& fileName) const { SavePesticideRecord(fileName, Record(page)); }
+
+TPesticideRecord TFormPesticide::loadRecord(const QString& fileName) const {
+    return LoadPesticideRecord(fileName, ProgramFolderPath());
 }
 
-QStringList TFormPesticide::UnsavedPages() const {
-    QStringList captions;
-    for (int page : unsaved_)
-        if (page < PageCount() && !Record(page).Points.empty()) captions << Record(page).Caption;
-    return captions;
-}
-
-bool TFormPesticide::SaveUnsavedPages() {
-    const std::set<int> pages = unsaved_;
-    for (int page : pages) {
-        if (page >= PageCount() || Record(page).Points.empty()) continue;
-        pages_->select(page);
-        const QString name = ChooseSaveFile(this, DataFolderPath(), kFilter);
-        if (name.isEmpty() || !SavePageTo(name)) return false;
-    }
-    return true;
-}
-
-void TFormPesticide::SaveCommand() {
-    if (Busy()) {
-        refuseWhenBusy();
-        return;
-    }
-    QFileDialog dlg(this, QString(), FileDialogFolder(), kFilter);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("ptd"));
-    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    SavePageTo(dlg.selectedFiles().front());
-}
-
-void TFormPesticide::LoadCommand() {
-    if (refuseWhenBusy()) return;
-    QFileDialog dlg(this, QString(), FileDialogFolder(), kFilter);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    LoadFile(dlg.selectedFiles().front());
-}
-
-bool TFormPesticide::LoadFile(const QString& fileName) {
-    TPesticideRecord record;
-    try {
-        record = LoadPesticideRecord(fileName, ProgramFolderPath());
-    } catch (const ExamFileError& e) {
-        ErrorBox(this, QString::fromLocal8Bit(e.what()));
-        return false;
-    }
-    int page = CurrentPage();
-    if (page < 0 || !Record(page).Points.empty()) page = OpenPage();
-    if (page < 0) return false;
-    records_[static_cast<size_t>(page)] = record;
-    unsaved_.erase(page);
-    pages_->setCaption(page, record.Caption);
-    refresh(page);
-    pages_->select(page);
-    Exam().SetParam(record.Param);
+void TFormPesticide::recordLoaded(int page) {
+    Exam().SetParam(Record(page).Param);
     Exam().SetForceReference(true);
     updatePanel();
-    NoteDataFile(fileName);
-    return true;
-}
-
-bool TFormPesticide::ExportTo(const QString& fileName) {
-    const int page = CurrentPage();
-    if (page < 0) return false;
-    return ResultsGrid::ExportRowsTo(this, Grid(page)->rowDatas(0), fileName);
-}
-
-void TFormPesticide::ExportCommand() {
-    if (refuseWhenBusy()) return;
-    QFileDialog dlg(this, QString(), FileDialogFolder(), QStringLiteral("Excel files (*.xls)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    UiMemory::instance().rememberFolderOf(dlg.selectedFiles().front());
-    ExportTo(dlg.selectedFiles().front());
 }
 
 bool TFormPesticide::BuildReport(TReport& report) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "instrument/exam_messages.h"
-#include "kit/measurement_window.h"
+#include "kit/table_window.h"
 #include "kit/run_owner.h"
 #include "modes/pesticide/pesticide_exam.h"
 #include "modes/pesticide/pesticide_record.h"
@@ -37,7 +37,7 @@ class ResultsGrid;
 class SeriesTimer;
 class TReport;
 
-class TFormPesticide : public TMeasurementWindow {
+class TFormPesticide : public TTableWindowOf<TPesticideRecord> {
     Q_OBJECT
 public:
     static constexpr int kMaxPages = 50;
@@ -56,12 +56,6 @@ public:
     void ToggleTransmittanceCommand();
     bool ShowsTransmittance() const { return transmittance_; }
     void GotoLambdaCommand();
-    void SaveCommand() override;
-    bool SavePageTo(const QString& fileName);
-    void LoadCommand() override;
-    bool LoadFile(const QString& fileName);
-    void ExportCommand() override;
-    bool ExportTo(const QString& fileName);
     bool BuildReport(TReport& report) override;
 
     // ---- state ----
@@ -78,21 +72,21 @@ public:
     // Waiting between the cycles of a repeat series.
     bool RepeatWaiting() const;
 
-    int PageCount() const { return static_cast<int>(records_.size()); }
-    int CurrentPage() const;
-    const TPesticideRecord& Record(int page) const { return records_.at(static_cast<size_t>(page)); }
-    ResultsGrid* Grid(int page) const { return grids_.at(static_cast<size_t>(page)); }
-    int OpenPage();
-    void SelectPage(int index);
     TPesticideExam& Exam() const { return *run_.as<TPesticideExam>(); }
 
 protected:
-    void onRefusedWhileBusy() override;
     bool RunActive() const override;
     void StopForClose() override;
-    QStringList UnsavedPages() const override;
-    bool SaveUnsavedPages() override;
     void ReleaseRuns() override;
+
+    void addRecord(const QString& caption) override;
+    void refresh(int page) override;
+    QString dataFileFilter() const override;
+    QString dataFileSuffix() const override { return QStringLiteral("ptd"); }
+    TExamFileType dataFileType() const override { return eftPesticide; }
+    void writeRecord(int page, const QString& fileName) const override;
+    TPesticideRecord loadRecord(const QString& fileName) const override;
+    void recordLoaded(int page) override;
 
 private:
     void buildUi();
@@ -110,14 +104,10 @@ private:
     // The run's cells for the model; false when the run must not start.
     bool chooseCells(TPesticideParam& p);
     void autoSave();
-    void refresh(int page);
     bool pageTakes(int page, const TPesticideParam& p) const;
 
     std::shared_ptr<SerialPort> port_;
     RunOwner run_;
-    QTabWidget* tables_ = nullptr;
-    PageSet* pages_ = nullptr;
-    SeriesTimer* series_ = nullptr;
     QTimer* countdown_ = nullptr;
     QLabel* countdownLabel_ = nullptr;
     QLabel* speedLabel_ = nullptr;
@@ -126,15 +116,11 @@ private:
     QLabel* referenceLabel_ = nullptr;
     QRadioButton* blank_ = nullptr;
     QRadioButton* sample_ = nullptr;
-    std::vector<TPesticideRecord> records_;
-    std::vector<ResultsGrid*> grids_;
-    int measuring_ = -1;
     int phase_ = 1;
     int remaining_ = kReactionSeconds;
     int reactionSeconds_ = kReactionSeconds;
     bool cycleBlank_ = true;
     bool transmittance_ = false;
-    std::set<int> unsaved_;
 };
 
 }  // namespace absorbix

@@ -3,7 +3,6 @@
 #include "modes/photometric/photometric_journal.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
@@ -52,8 +51,8 @@ QString ZeroFirstText() { return UiText2(QStringLiteral("Please Perform Zeroing 
 }  // namespace
 
 TFormPhotometricScan::TFormPhotometricScan(const ModeWindowContext& context, QWidget* parent)
-    : TMeasurementWindow(context, QStringLiteral("FormPhotometricScan"), QStringLiteral("Photometric Measurement"),
-                         parent) {
+    : TTableWindowOf(context, QStringLiteral("FormPhotometricScan"), QStringLiteral("Photometric Measurement"),
+                     kMaxPages, parent) {
     port_ = Context().workstation ? Context().workstation->createPort() : nullptr;
     run_.create<TPhotometricExam>(this, port_, Context().instrument, this, &TFormPhotometricScan::handleMessage,
                                   ProgramFolderPath());
@@ -64,7 +63,6 @@ TFormPhotometricScan::TFormPhotometricScan(const ModeWindowContext& context, QWi
         auto l = Tables().lock();
         Tables().PhotoZeroCells.clear();
     }
-    series_ = new SeriesTimer(this);
     connect(series_, &SeriesTimer::nextScan, this, &TFormPhotometricScan::nextRun);
     buildUi();
     if (UseLanguageFile()) ApplyLanguage(this);
@@ -82,17 +80,7 @@ void TFormPhotometricScan::ReleaseRuns() {
     if (run_) run_->Release();
 }
 
-void TFormPhotometricScan::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(buildToolBar());
-    tables_ = new QTabWidget(this);
-    tables_->setObjectName(QStringLiteral("pcData"));
-    layout->addWidget(tables_, 1);
-    layout->addWidget(statusArea());
-    pages_ = new PageSet(nullptr, tables_, 0, kMaxPages, this);
-    pages_->setBusyCheck([this] { return Busy(); });
-}
+void TFormPhotometricScan::buildUi() { buildTables(buildToolBar(), kHeaderRows); }
 
 QToolBar* TFormPhotometricScan::buildToolBar() {
     QToolBar* bar = newToolBar(QStringLiteral("tbPhotometric"));
@@ -109,26 +97,12 @@ QToolBar* TFormPhotometricScan::buildToolBar() {
 
 // -------------------------------------------------------------------- pages
 
-QString TFormPhotometricScan::pageCaption(int number) const { return DataPageCaption(number); }
-
-int TFormPhotometricScan::CurrentPage() const { return pages_->current(); }
-
-int TFormPhotometricScan::OpenPage() {
-    if (pages_->refuseWhenFull()) return -1;
-    auto* grid = new ResultsGrid(tables_);
-    grid->setObjectName(QStringLiteral("egridData%1").arg(records_.size()));
-    grid->setFixedRows(kHeaderRows);
+void TFormPhotometricScan::addRecord(const QString& caption) {
     TPhotometricRecord record;
     record.Param = Exam().GetParam();
-    record.Caption = pageCaption(PageCount() + 1);
+    record.Caption = caption;
     records_.push_back(record);
-    grids_.push_back(grid);
-    const int index = pages_->add(nullptr, grid, record.Caption);
-    refresh(index);
-    return index;
 }
-
-void TFormPhotometricScan::SelectPage(int index) { pages_->select(index); }
 
 void TFormPhotometricScan::refresh(int page) {
     if (page < 0 || page >= PageCount()) return;
@@ -148,10 +122,6 @@ bool TFormPhotometricScan::pageFits(int page, const TPhotometricParam& p) const 
     const TPhotometricRecord& r = Record(page);
     return r.Points.empty() || (r.Param.Waves == p.Waves && r.Param.Formulas == p.Formulas &&
                                 r.Param.ResultType == p.ResultType);
-}
-
-void TFormPhotometricScan::onRefusedWhileBusy() {
-    if (measuring_ >= 0) pages_->select(measuring_);
 }
 
 // ------------------------------------------------------------------- runs
@@ -306,7 +276,7 @@ void TFormPhotometricScan::onPoint(const ExamMessage& m) {
     TPhotometricRecord& r = records_[static_cast<size_t>(measuring_)];
     r.Param = Exam().GetParam();
     r.Points.push_back(*point);
-    unsaved_.insert(measuring_);
+    markUnsaved(measuring_);
     refresh(measuring_);
 }
 
@@ -429,112 +399,37 @@ void TFormPhotometricScan::GotoLambdaCommand() {
 
 // ------------------------------------------------------------------- files
 
-bool TFormPhotometricScan::SavePageTo(const QString& fileName) {
-    const int page = measuring_ >= 0 && RunActive() ? measuring_ : CurrentPage();
-    if (page < 0) return false;
-    QString name = fileName;
-    ChangeExamFileExt(name, eftPhotometric);
-    try {
-        SavePhotometricRecord(name, records_[static_cast<size_t>(page)]);
-    } catch (const ExamFileError& e) {
-        ErrorBox(this, QString::fromLocal8Bit(e.what()));
-        return false;
-    }
-    records_[static_cast<size_t>(page)].Caption = QFileInfo(name).completeBaseName();
-    pages_->setCaption(page, records_[static_cast<size_t>(page)].Caption);
-    unsaved_.erase(page);
-    NoteDataFile(name);
-    return true;
+QString TFormPhotometricScan::dataFileFilter() const { return QStringLiteral("Photometric scan data files (*.pmd)"); }
+
+void TFormPhotometricScan::writeRecord(int page, const QString& fileName) const {
+    SavePhotometricRecord(fileName, Record(page));
 }
 
-QStringList TFormPhotometricScan::UnsavedPages() const {
-    QStringList captions;
-    for (int page : unsaved_)
-        if (page < PageCount() && !Record(page).Points.empty()) captions << Record(page).Caption;
-    return captions;
+TPhotometricRecord TFormPhotometricScan::loadRecord(const QString& fileName) const {
+    return LoadPhotometricRecord(fileName, ProgramFolderPath());
 }
 
-bool TFormPhotometricScan::SaveUnsavedPages() {
-    const std::set<int> pages = unsaved_;
-    for (int page : pages) {
-        if (page >= PageCount() || Record(page).Points.empty()) continue;
-        pages_->select(page);
-        const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("Photometric scan data files (*.pmd)"));
-        if (name.isEmpty() || !SavePageTo(name)) return false;
-    }
-    return true;
-}
-
-void TFormPhotometricScan::SaveCommand() {
-    if (refuseWhenBusy()) return;
-    QFileDialog dlg(this, QString(), FileDialogFolder(), QStringLiteral("Photometric scan data files (*.pmd)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("pmd"));
-    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    SavePageTo(dlg.selectedFiles().front());
-}
-
-void TFormPhotometricScan::LoadCommand() {
-    if (refuseWhenBusy()) return;
-    QFileDialog dlg(this, QString(), FileDialogFolder(), QStringLiteral("Photometric scan data files (*.pmd)"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    LoadFile(dlg.selectedFiles().front());
-}
-
-bool TFormPhotometricScan::LoadFile(const QString& fileName) {
-    TPhotometricRecord record;
-    try {
-        record = LoadPhotometricRecord(fileName, ProgramFolderPath());
-    } catch (const ExamFileError& e) {
-        ErrorBox(this, QString::fromLocal8Bit(e.what()));
-        return false;
-    }
-    int page = CurrentPage();
-    if (page < 0 || !Record(page).Points.empty()) page = OpenPage();
-    if (page < 0) return false;
-    records_[static_cast<size_t>(page)] = record;
-    unsaved_.erase(page);
-    pages_->setCaption(page, record.Caption);
-    refresh(page);
+void TFormPhotometricScan::recordLoaded(int page) {
     // The loaded method is the one the next run measures with.
-    Exam().SetParam(record.Param);
+    Exam().SetParam(Record(page).Param);
     Exam().SetForceReference(true);
-    NoteDataFile(fileName);
-    return true;
 }
 
 bool TFormPhotometricScan::RecoverRun(const TJournalContents& journal) {
     TPhotometricRecord record = PhotometricRecordFromJournal(journal);
     if (record.Points.empty()) return false;
-    int page = CurrentPage();
-    if (page < 0 || !Record(page).Points.empty()) page = OpenPage();
+    const int page = pageToFill();
     if (page < 0) return false;
-    record.Caption = QStringLiteral("%1 (%2)").arg(pageCaption(page + 1),
+    record.Caption = QStringLiteral("%1 (%2)").arg(DataPageCaption(page + 1),
                                                    UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复")));
     records_[static_cast<size_t>(page)] = record;
     // No file holds it: the close rules ask before it is lost again.
-    unsaved_.insert(page);
+    markUnsaved(page);
     pages_->setCaption(page, record.Caption);
     refresh(page);
     Exam().SetParam(record.Param);
     Exam().SetForceReference(true);
     return true;
-}
-
-bool TFormPhotometricScan::ExportTo(const QString& fileName) {
-    const int page = CurrentPage();
-    if (page < 0) return false;
-    return ResultsGrid::ExportRowsTo(this, Grid(page)->rowDatas(0), fileName);
-}
-
-void TFormPhotometricScan::ExportCommand() {
-    if (refuseWhenBusy()) return;
-    QFileDialog dlg(this, QString(), FileDialogFolder(), QStringLiteral("Excel files (*.xls)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    UiMemory::instance().rememberFolderOf(dlg.selectedFiles().front());
-    ExportTo(dlg.selectedFiles().front());
 }
 
 bool TFormPhotometricScan::BuildReport(TReport& report) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "instrument/exam_messages.h"
-#include "kit/measurement_window.h"
+#include "kit/table_window.h"
 #include "kit/run_owner.h"
 #include "modes/photometric/photometric_exam.h"
 #include "modes/photometric/photometric_record.h"
@@ -31,7 +31,7 @@ class ResultsGrid;
 class SeriesTimer;
 class TReport;
 
-class TFormPhotometricScan : public TMeasurementWindow {
+class TFormPhotometricScan : public TTableWindowOf<TPhotometricRecord> {
     Q_OBJECT
 public:
     static constexpr int kMaxPages = 50;
@@ -47,26 +47,12 @@ public:
     void ApplyParam(const TPhotometricParam& p);
     void ZeroCommand();
     void GotoLambdaCommand();
-    void SaveCommand() override;
-    bool SavePageTo(const QString& fileName);
-    void LoadCommand() override;
-    // Loads a .pmd file into a page (a new one when the current page holds
-    // readings); false with an error box when it cannot be read.
-    bool LoadFile(const QString& fileName);
     // The readings of a run that did not end (its journal) on a page of
     // their own, unsaved. False when the journal holds no reading.
     bool RecoverRun(const TJournalContents& journal);
-    void ExportCommand() override;
-    bool ExportTo(const QString& fileName);
     bool BuildReport(TReport& report) override;
 
     // ---- pages ----
-    int PageCount() const { return static_cast<int>(records_.size()); }
-    int CurrentPage() const;
-    const TPhotometricRecord& Record(int page) const { return records_.at(static_cast<size_t>(page)); }
-    ResultsGrid* Grid(int page) const { return grids_.at(static_cast<size_t>(page)); }
-    int OpenPage();
-    void SelectPage(int index);
 
     TPhotometricExam& Exam() const { return *run_.as<TPhotometricExam>(); }
     bool ZeroRunActive() const { return static_cast<bool>(zero_); }
@@ -74,12 +60,18 @@ public:
     void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
 
 protected:
-    void onRefusedWhileBusy() override;
     bool RunActive() const override;
     void StopForClose() override;
-    QStringList UnsavedPages() const override;
-    bool SaveUnsavedPages() override;
     void ReleaseRuns() override;
+
+    void addRecord(const QString& caption) override;
+    void refresh(int page) override;
+    QString dataFileFilter() const override;
+    QString dataFileSuffix() const override { return QStringLiteral("pmd"); }
+    TExamFileType dataFileType() const override { return eftPhotometric; }
+    void writeRecord(int page, const QString& fileName) const override;
+    TPhotometricRecord loadRecord(const QString& fileName) const override;
+    void recordLoaded(int page) override;
 
 private:
     void buildUi();
@@ -94,24 +86,15 @@ private:
     bool chooseCells(TPhotometricParam& p);
     void finishSeries();
     void autoSave();
-    void refresh(int page);
     // Whether readings measured with `p` fit the page's table.
     bool pageFits(int page, const TPhotometricParam& p) const;
-    QString pageCaption(int number) const;
 
     std::shared_ptr<SerialPort> port_;
     RunOwner run_;
     RunOwner zero_;
     std::vector<int> zeroCells_;
-    QTabWidget* tables_ = nullptr;
-    PageSet* pages_ = nullptr;
-    SeriesTimer* series_ = nullptr;
-    std::vector<TPhotometricRecord> records_;
-    std::vector<ResultsGrid*> grids_;
-    int measuring_ = -1;
     bool correctionOfLastRun_ = false;
     bool firstRun_ = true;
-    std::set<int> unsaved_;  // pages holding readings no file has
 };
 
 }  // namespace absorbix
