@@ -30,7 +30,9 @@
 //                    kinetic:A0:RATE (absorbance A0 changing by RATE per
 //                    second since the sample was placed) or
 //                    kinetic:A0:RATE:AEND (a first-order approach to AEND
-//                    starting with that slope); numbers
+//                    starting with that slope), dna:DNA:PROT:TURB (DNA
+//                    and protein in ug/mL with a flat turbidity, for the
+//                    DNA/protein mode); numbers
 //                    with "." as the decimal point. A cell keeps the time
 //                    its sample was placed, across port opens and closes.
 //                    A dilution series (dye:0.25;dye:0.5;dye:1 for

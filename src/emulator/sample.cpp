@@ -13,6 +13,7 @@
 #include "emulator/flat_sample.h"
 #include "emulator/holmium_sample.h"
 #include "emulator/kinetic_sample.h"
+#include "emulator/nucleic_sample.h"
 
 namespace absorbix::sim {
 namespace {
@@ -49,6 +50,10 @@ struct Registry {
             if (a.size() == 2) return std::make_shared<KineticSample>(a[0], a[1]);
             if (a.size() == 3) return KineticSample::Approaching(a[0], a[1], a[2]);
             return nullptr;
+        };
+        kinds["dna"] = [](const std::vector<double>& a) -> std::shared_ptr<const Sample> {
+            if (a.size() != 3 || a[0] < 0 || a[1] < 0) return nullptr;
+            return std::make_shared<NucleicSample>(a[0], a[1], a[2]);
         };
     }
 };

@@ -116,6 +116,9 @@ public:
     std::optional<double> FormulaValue(const QString& text, int k) const;
 
     TFixedWaveExamData& WaveData() const { return static_cast<TFixedWaveExamData&>(*Data); }
+    // The first point the current (or last) run completes; set by Start on
+    // the owner's thread before the worker runs.
+    int RunStart() const { return runStart_; }
 
     // ---- fields ----
     TFixedWaveSetup Setup;
@@ -128,8 +131,12 @@ protected:
     virtual int FormulaAlphabet() const;
     // Fills Setup from the mode's parameters before a run.
     virtual void PrepareSetup() {}
-    // Posts the reading at point `index` (no cell bookkeeping).
+    // Posts the reading at point `index` (no cell bookkeeping), unless the
+    // mode keeps it to itself.
     void PostReading(int index);
+    // Whether the reading at point `index` is reported to the owner (a
+    // background reading is measured for the formulas only).
+    virtual bool ReadingShown(int index) const { return true; }
     // A sample reading completed point `index` (its cell set), before it is
     // posted.
     virtual void ReadingComplete(int index) {}
