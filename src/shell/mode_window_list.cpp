@@ -9,6 +9,7 @@
 // data files and places their windows in its MDI area.
 #include "shell/mode_window_registry.h"
 
+#include "modes/dnaprot/window/form_dnaprot.h"
 #include "modes/kinetics/window/form_kinetics_scan.h"
 #include "modes/photometric/window/form_photometric_scan.h"
 #include "modes/quant/window/form_quantitative_analysis.h"
@@ -32,6 +33,10 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Quant,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormQuantitativeAnalysis(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormQuantitativeAnalysis*>(w)->LoadFile(file); },
+                  {}});
+    registry.add(MeasureMode::DNAProt,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormDNAProt(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormDNAProt*>(w)->LoadFile(file); },
                   {}});
 }
 

@@ -77,6 +77,17 @@ TEST(DNAProtFormulas, TextsAndLabelsAreSpacedAsOlderFilesHoldThem) {
     EXPECT_EQ(DNAProtFormulas(2, u, false, "1")[1].Content, QStringLiteral("2 * B - 1* A"));
 }
 
+// The dialog shows the coefficients a page's formulas were made with.
+TEST(DNAProtFormulas, CoefficientsAreReadBackFromTheTexts) {
+    const TDNAProtCoefficients typed{"1.5", "2", "33", "0.25"};
+    for (int method : {0, 1, 2})
+        for (bool correction : {false, true})
+            EXPECT_EQ(DNAProtCoefficientsOf(method, DNAProtFormulas(method, typed, correction, "0.5")), typed)
+                << method << correction;
+    EXPECT_FALSE(DNAProtCoefficientsOf(0, {{"A/B"}, {"49.1*B-3.48*A"}, {"183*A-75.8*B"}}).has_value());
+    EXPECT_FALSE(DNAProtCoefficientsOf(0, {{"A/B"}}).has_value());
+}
+
 TEST(DNAProtFormulas, PresetsAndWaves) {
     EXPECT_EQ(DNAProtPresetWaves(0), std::make_pair(230, 260));
     EXPECT_EQ(DNAProtPresetWaves(1), std::make_pair(260, 280));

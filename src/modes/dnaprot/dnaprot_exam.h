@@ -29,7 +29,7 @@ public:
     void SetParam(const TDNAProtParam& param);
     void GetParam(TDNAProtParam& param) const { param = Param; }
     const TDNAProtParam& GetParam() const { return Param; }
-    void SetCorrectionCells(const std::vector<int32_t>& cells) { correctionCells_ = cells; }
+    void SetCorrectionCells(const std::vector<int32_t>& cells) override { correctionCells_ = cells; }
 
     // Loads a .dpt file: false, with the readings and parameters as they
     // were, when the file is missing, damaged or holds no parameter block;

@@ -1,6 +1,7 @@
 #include "modes/dnaprot/dnaprot_method.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace absorbix {
@@ -65,6 +66,17 @@ QStringList DNAProtFormulaLabels(int method, const TDNAProtCoefficients& c) {
                 QStringLiteral("Conc Prot = %1* A2 - %2* A1").arg(c.Pf2, c.Pf1)};
     return {QStringLiteral("Conc DNA = %1* A2 - %2* A1").arg(c.Df2, c.Df1),
             QStringLiteral("Conc Prot = %1* A1 - %2* A2").arg(c.Pf1, c.Pf2)};
+}
+
+std::optional<TDNAProtCoefficients> DNAProtCoefficientsOf(int method, const std::vector<TDNAProtConcFormula>& f) {
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(\S+) \* (?:[AB]|\([AB] - \S+ \* C\)) - (\S+)\* (?:[AB]|\([AB] - \S+ \* C\))$)"));
+    if (f.size() < 3) return std::nullopt;
+    const QRegularExpressionMatch dna = form.match(f[1].Content);
+    const QRegularExpressionMatch prot = form.match(f[2].Content);
+    if (!dna.hasMatch() || !prot.hasMatch()) return std::nullopt;
+    if (method == dmA280A260) return TDNAProtCoefficients{dna.captured(1), dna.captured(2), prot.captured(2), prot.captured(1)};
+    return TDNAProtCoefficients{dna.captured(2), dna.captured(1), prot.captured(1), prot.captured(2)};
 }
 
 std::vector<int32_t> DNAProtWaves(int a1, int a2, bool correction) {

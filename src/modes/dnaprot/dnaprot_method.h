@@ -56,6 +56,11 @@ std::vector<TDNAProtConcFormula> DNAProtFormulas(int method, const TDNAProtCoeff
 // "Conc Prot = 183.0* A1 - 75.8* A2" for method 0.
 QStringList DNAProtFormulaLabels(int method, const TDNAProtCoefficients& c);
 
+// The coefficients a method's nucleic-acid and protein formulas were made
+// with (the texts DNAProtFormulas writes, corrected or not); nothing when
+// the formulas have another form.
+std::optional<TDNAProtCoefficients> DNAProtCoefficientsOf(int method, const std::vector<TDNAProtConcFormula>& formulas);
+
 // The measuring wavelengths: A1 and A2 (tenths), then 3200 with correction.
 std::vector<int32_t> DNAProtWaves(int a1Tenths, int a2Tenths, bool backgroundCorrection);
 

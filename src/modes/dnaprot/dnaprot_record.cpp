@@ -35,4 +35,12 @@ std::optional<double> TDNAProtRecord::FormulaValue(int sample, int formula) cons
                            [&](int letter) { return Reading(sample, letter); });
 }
 
+bool SameDNAProtPage(const TDNAProtParam& a, const TDNAProtParam& b) {
+    return a.ExamMethod == b.ExamMethod && a.Waves == b.Waves && a.Formulas == b.Formulas &&
+           a.DNAFileName == b.DNAFileName && a.ResultType == b.ResultType && a.ReferScanRepeat == b.ReferScanRepeat &&
+           a.ScanMode == b.ScanMode && a.SaveMode == b.SaveMode && a.ReapeatTimes == b.ReapeatTimes &&
+           a.TimeInterval == b.TimeInterval && a.ResultDecimal == b.ResultDecimal && a.WLCoef == b.WLCoef &&
+           a.ConcUnit == b.ConcUnit;
+}
+
 }  // namespace absorbix

@@ -36,4 +36,11 @@ struct TDNAProtRecord {
     bool operator==(const TDNAProtRecord&) const = default;
 };
 
+// Whether readings measured with `after` belong on a page measured with
+// `before`: false when the method, a wavelength, a formula, the data file,
+// the result type, the reference test, the repeat mode or count or
+// interval, the save mode, the decimals, the revise coefficient or the unit
+// differ.
+bool SameDNAProtPage(const TDNAProtParam& before, const TDNAProtParam& after);
+
 }  // namespace absorbix

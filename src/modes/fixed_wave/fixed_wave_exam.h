@@ -81,6 +81,9 @@ public:
     ~TFixedWaveExam() override;
 
     void SetForceReference(bool flag) { ForceReference = flag; }
+    // The cells chosen for a run with cell correction (StoredReference
+    // scheme); a mode that offers the correction keeps them for its setup.
+    virtual void SetCorrectionCells(const std::vector<int32_t>& cells) {}
     // 1: a run the user started (the sample is placed or asked for first);
     // 0: an automatic repeat.
     void SetRunOption(uint8_t option) override { SamplePrompt = option; }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "instrument/exam_messages.h"
-#include "kit/measurement_window.h"
 #include "kit/run_owner.h"
+#include "modes/fixed_wave/window/fixed_wave_window.h"
 #include "modes/photometric/photometric_exam.h"
 #include "modes/photometric/photometric_record.h"
 #include "records/run_journal_reader.h"
@@ -31,7 +31,7 @@ class ResultsGrid;
 class SeriesTimer;
 class TReport;
 
-class TFormPhotometricScan : public TMeasurementWindow {
+class TFormPhotometricScan : public TFixedWaveWindow {
     Q_OBJECT
 public:
     static constexpr int kMaxPages = 50;
@@ -69,7 +69,6 @@ public:
     void SelectPage(int index);
 
     TPhotometricExam& Exam() const { return *run_.as<TPhotometricExam>(); }
-    bool ZeroRunActive() const { return static_cast<bool>(zero_); }
     bool RepeatWaiting() const;
     void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
 
@@ -80,12 +79,14 @@ protected:
     QStringList UnsavedPages() const override;
     bool SaveUnsavedPages() override;
     void ReleaseRuns() override;
+    TFixedWaveExam& FixedWaveRun() const override { return Exam(); }
+    bool openPageForNewCorrection() override;
+    void onZeroingComplete(const std::vector<int>& cells) override;
 
 private:
     void buildUi();
     QToolBar* buildToolBar();
     void handleMessage(const ExamMessage& m);
-    void handleZeroMessage(const ExamMessage& m);
     void onPoint(const ExamMessage& m);
     void onExamDone();
     void nextRun();
@@ -99,18 +100,13 @@ private:
     bool pageFits(int page, const TPhotometricParam& p) const;
     QString pageCaption(int number) const;
 
-    std::shared_ptr<SerialPort> port_;
     RunOwner run_;
-    RunOwner zero_;
-    std::vector<int> zeroCells_;
     QTabWidget* tables_ = nullptr;
     PageSet* pages_ = nullptr;
     SeriesTimer* series_ = nullptr;
     std::vector<TPhotometricRecord> records_;
     std::vector<ResultsGrid*> grids_;
     int measuring_ = -1;
-    bool correctionOfLastRun_ = false;
-    bool firstRun_ = true;
     std::set<int> unsaved_;  // pages holding readings no file has
 };
 

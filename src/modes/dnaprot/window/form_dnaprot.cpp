@@ -1,0 +1,398 @@
+#include "modes/dnaprot/window/form_dnaprot.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "instrument/instrument_tables.h"
+#include "kit/language_file.h"
+#include "kit/message_box.h"
+#include "kit/page_set.h"
+#include "kit/prompt_handler.h"
+#include "kit/report.h"
+#include "kit/results_grid.h"
+#include "kit/run_progress.h"
+#include "kit/series_timer.h"
+#include "kit/ui_memory.h"
+#include "modes/dnaprot/dnaprot_record_file.h"
+#include "modes/dnaprot/dnaprot_settings.h"
+#include "modes/dnaprot/dnaprot_table.h"
+#include "modes/dnaprot/window/form_dnaprot_param.h"
+#include "records/file_error.h"
+#include "records/repeat_series.h"
+#include "records/sys_settings.h"
+
+namespace absorbix {
+
+namespace {
+
+constexpr int kHeaderRows = 2;
+
+TDNAProtCaptions Captions() {
+    TDNAProtCaptions c;
+    c.Number = UiText2(QStringLiteral("NO."), QStringLiteral("序号"));
+    c.Index = UiText2(QStringLiteral("Index"), QStringLiteral("位置"));
+    c.Dna = UiText2(QStringLiteral("DNA"), QStringLiteral("核酸"));
+    c.Protein = UiText2(QStringLiteral("Protein"), QStringLiteral("蛋白质"));
+    return c;
+}
+
+}  // namespace
+
+TFormDNAProt::TFormDNAProt(const ModeWindowContext& context, QWidget* parent)
+    : TFixedWaveWindow(context, QStringLiteral("FormDNAProt"), QStringLiteral("DNA/Protein Measurement"), parent) {
+    run_.create<TDNAProtExam>(this, port_, Context().instrument, this, &TFormDNAProt::handleMessage,
+                              ProgramFolderPath());
+    Exam().SetForceReference(true);
+    if (Context().settings && DNAProtSettings(*Context().settings).Have())
+        Exam().SetParam(DNAProtSettings(*Context().settings).Get());
+    series_ = new SeriesTimer(this);
+    connect(series_, &SeriesTimer::nextScan, this, &TFormDNAProt::nextRun);
+    buildUi();
+    if (UseLanguageFile()) ApplyLanguage(this);
+    OpenPage();
+    resize(820, 520);
+}
+
+TFormDNAProt::~TFormDNAProt() {
+    series_->stop();
+    ReleaseRuns();
+}
+
+void TFormDNAProt::ReleaseRuns() {
+    releaseZeroing();
+    if (run_) run_->Release();
+}
+
+void TFormDNAProt::buildUi() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(buildToolBar());
+    tables_ = new QTabWidget(this);
+    tables_->setObjectName(QStringLiteral("pcData"));
+    layout->addWidget(tables_, 1);
+    layout->addWidget(statusArea());
+    pages_ = new PageSet(nullptr, tables_, 0, kMaxPages, this);
+    pages_->setBusyCheck([this] { return Busy(); });
+}
+
+QToolBar* TFormDNAProt::buildToolBar() {
+    QToolBar* bar = newToolBar(QStringLiteral("tbDNAProt"));
+    addAction(bar, "actStart", QStringLiteral("Start"), [this] { StartCommand(); });
+    addAction(bar, "actStop", QStringLiteral("Stop"), [this] { StopCommand(); });
+    addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
+    addDataMenu(bar);
+    addReportMenu(bar);
+    addAction(bar, "actZero", QStringLiteral("Zero"), [this] { ZeroCommand(); });
+    addAction(bar, "actGotoLambda", QStringLiteral("Goto Lambda"), [this] { GotoLambdaCommand(); });
+    installShortcuts();
+    return bar;
+}
+
+QString TFormDNAProt::dataFilter() const {
+    return UiText2(QStringLiteral("DNA/Prot exam data files (*.dpt)"), QStringLiteral("DNA/蛋白质测量数据文件 (*.dpt)"));
+}
+
+// -------------------------------------------------------------------- pages
+
+int TFormDNAProt::CurrentPage() const { return pages_->current(); }
+
+int TFormDNAProt::OpenPage() {
+    if (pages_->refuseWhenFull()) return -1;
+    auto* grid = new ResultsGrid(tables_);
+    grid->setObjectName(QStringLiteral("egridData%1").arg(records_.size()));
+    grid->setFixedRows(kHeaderRows);
+    TDNAProtRecord record;
+    record.Param = Exam().GetParam();
+    record.Caption = DataPageCaption(PageCount() + 1);
+    records_.push_back(record);
+    grids_.push_back(grid);
+    const int index = pages_->add(nullptr, grid, record.Caption);
+    refresh(index);
+    return index;
+}
+
+void TFormDNAProt::SelectPage(int index) { pages_->select(index); }
+
+void TFormDNAProt::refresh(int page) {
+    if (page < 0 || page >= PageCount()) return;
+    FillGrid(Grid(page), DNAProtTable(records_[static_cast<size_t>(page)], Captions()), kHeaderRows);
+}
+
+bool TFormDNAProt::openPageForNewCorrection() { return Record(CurrentPage()).Points.empty() || OpenPage() >= 0; }
+
+void TFormDNAProt::onRefusedWhileBusy() {
+    if (measuring_ >= 0) pages_->select(measuring_);
+}
+
+// --------------------------------------------------------------- parameters
+
+void TFormDNAProt::ParamCommand() {
+    if (refuseWhenBusy()) return;
+    if (!Context().instrument->Profile) return;
+    TFormDNAProtParam dlg(*Context().instrument->Profile, Exam().GetParam(), this);
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    ApplyParam(dlg.param());
+}
+
+void TFormDNAProt::ApplyParam(const TDNAProtParam& p) {
+    Exam().SetParam(p);
+    if (Context().settings) {
+        DNAProtSettings(*Context().settings).Set(p);
+        Context().settings->Save();
+    }
+    const int page = CurrentPage();
+    if (page < 0) return;
+    TDNAProtRecord& r = records_[static_cast<size_t>(page)];
+    if (SameDNAProtPage(r.Param, p)) {
+        r.Param.ScanSpeed = p.ScanSpeed;
+        return;
+    }
+    // Readings of another method do not belong on this page.
+    Exam().SetForceReference(true);
+    if (r.Points.empty()) {
+        r.Param = p;
+        refresh(page);
+    } else if (OpenPage() < 0) {
+        return;
+    }
+}
+
+// --------------------------------------------------------------------- runs
+
+void TFormDNAProt::StartCommand() {
+    if (StatusRefused()) return;
+    TDNAProtParam p = Exam().GetParam();
+    const TDNAProtParam before = p;
+    if (!chooseCells(p.SampleCells)) {
+        Exam().SetParam(before);
+        return;
+    }
+    const TDNAProtRecord& current = Record(CurrentPage());
+    if (!current.Points.empty() && !SameDNAProtPage(current.Param, p) && OpenPage() < 0) return;
+    Exam().SetParam(p);
+    measuring_ = CurrentPage();
+    records_[static_cast<size_t>(measuring_)].Param = p;
+    series_->begin(TRepeatSeries(p.ScanMode == 1 ? TRepeatSeries::kCounted : TRepeatSeries::kOnce, p.ReapeatTimes,
+                                 p.TimeInterval));
+    if (beginRun(1)) showStatus(UiText2(QStringLiteral("Measuring..."), QStringLiteral("正在测量...")));
+}
+
+bool TFormDNAProt::beginRun(uint8_t option) {
+    Exam().SetRunOption(option);
+    progress()->begin();
+    if (!Exam().Start()) {
+        progress()->cancel();
+        Prompts().startFailed(Exam());
+        return false;
+    }
+    taken_ = Exam().RunStart();
+    return true;
+}
+
+void TFormDNAProt::nextRun() { beginRun(0); }
+
+void TFormDNAProt::StopCommand() {
+    series_->stop();
+    stopZeroing();
+    Exam().Stop();
+    Prompts().closeWaitBoxes();
+    progress()->cancel();
+    showStatus(QString());
+}
+
+bool TFormDNAProt::RepeatWaiting() const { return series_->waiting(); }
+
+bool TFormDNAProt::RunActive() const { return Exam().ExamState == esRunning || RepeatWaiting() || zeroingRunning(); }
+
+void TFormDNAProt::StopForClose() { StopCommand(); }
+
+void TFormDNAProt::handleMessage(const ExamMessage& m) {
+    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleMessage(held); })) return;
+    trackProgress(m, Exam());
+    if (!Prompts().handle(m, Exam())) {
+        switch (m.id) {
+        case WM_EXAM_POINT: takeReadings(m.index + 1); break;
+        // Index: the sample's first reading; its background comes with it.
+        case WM_EXAM_FORMULA: takeReadings(m.index + static_cast<int>(Exam().GetParam().Waves.size())); break;
+        case WM_ZEROING_DONE: noteCellsZeroed(Exam().Param.SampleCells, Exam().Param.Waves); break;
+        case WM_EXAM_DONE: onExamDone(); break;
+        case WM_EXAM_LINK_LOST:
+            series_->stop();
+            Exam().SetForceReference(true);
+            Prompts().linkLost(m);
+            break;
+        default: break;
+        }
+    }
+    emit messageHandled(m.id);
+}
+
+void TFormDNAProt::takeReadings(int end) {
+    if (measuring_ < 0 || measuring_ >= PageCount() || end <= taken_) return;
+    TDNAProtRecord& r = records_[static_cast<size_t>(measuring_)];
+    {
+        auto& data = Exam().WaveData();
+        auto l = data.lock();
+        for (; taken_ < end && TExamData::InRange(taken_, data.Points); ++taken_)
+            r.Points.push_back(data.Points[static_cast<size_t>(taken_)]);
+    }
+    unsaved_.insert(measuring_);
+    refresh(measuring_);
+}
+
+void TFormDNAProt::onExamDone() {
+    Prompts().closeWaitBoxes();
+    if (measuring_ >= 0 && measuring_ < PageCount()) {
+        TDNAProtRecord& r = records_[static_cast<size_t>(measuring_)];
+        r.Param = Exam().GetParam();
+        auto l = Exam().Data->lock();
+        r.AcquiredAt = Exam().Data->EndTime;
+    }
+    if (Context().settings) {
+        DNAProtSettings(*Context().settings).Set(Exam().GetParam());
+        Context().settings->Save();
+    }
+    Exam().SetForceReference(false);
+    firstRun_ = false;
+    const TDNAProtParam& p = Exam().GetParam();
+    const bool seriesGoesOn = p.ScanMode == 1 && series_->scanEnded();
+    refresh(measuring_);
+    if (p.SaveMode == 0) autoSave();
+    showStatus(seriesGoesOn ? UiText2(QStringLiteral("Waiting for the next run..."), QStringLiteral("等待下一次测量..."))
+                            : UiText2(QStringLiteral("Measurement complete!"), QStringLiteral("测量完成!")));
+}
+
+void TFormDNAProt::autoSave() {
+    if (measuring_ < 0) return;
+    const QString name = TRepeatSeries::FileName(Exam().GetParam().DNAFileName, 1, false, eftDNAProt);
+    SavePageTo(name, measuring_);
+}
+
+// --------------------------------------------------------------------- zero
+
+void TFormDNAProt::ZeroCommand() {
+    if (StatusRefused()) return;
+    startZeroing(Exam().GetParam().Waves, Exam().GetParam().SampleCells);
+}
+
+void TFormDNAProt::onZeroingComplete(const std::vector<int>& cells) {
+    TDNAProtParam p = Exam().GetParam();
+    p.SampleCells.assign(cells.begin(), cells.end());
+    Exam().SetParam(p);
+}
+
+void TFormDNAProt::GotoLambdaCommand() {
+    if (StatusRefused()) return;
+    if (Context().gotoWavelength) Context().gotoWavelength(this);
+}
+
+// -------------------------------------------------------------------- files
+
+bool TFormDNAProt::SavePageTo(const QString& fileName, int page) {
+    const int p = page >= 0 ? page : CurrentPage();
+    if (p < 0 || p >= PageCount()) return false;
+    QString name = fileName;
+    ChangeExamFileExt(name, eftDNAProt);
+    try {
+        SaveDNAProtRecord(name, records_[static_cast<size_t>(p)]);
+    } catch (const ExamFileError& e) {
+        ErrorBox(this, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    records_[static_cast<size_t>(p)].Caption = QFileInfo(name).completeBaseName();
+    pages_->setCaption(p, records_[static_cast<size_t>(p)].Caption);
+    unsaved_.erase(p);
+    NoteDataFile(name);
+    return true;
+}
+
+QStringList TFormDNAProt::UnsavedPages() const {
+    QStringList captions;
+    for (int page : unsaved_)
+        if (page < PageCount() && !Record(page).Points.empty()) captions << Record(page).Caption;
+    return captions;
+}
+
+bool TFormDNAProt::SaveUnsavedPages() {
+    const std::set<int> pages = unsaved_;
+    for (int page : pages) {
+        if (page >= PageCount() || Record(page).Points.empty()) continue;
+        pages_->select(page);
+        QFileDialog dlg(this, QString(), FileDialogFolder(), dataFilter());
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix(QStringLiteral("dpt"));
+        if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+        if (!SavePageTo(dlg.selectedFiles().front())) return false;
+    }
+    return true;
+}
+
+void TFormDNAProt::SaveCommand() {
+    if (refuseWhenBusy()) return;
+    QFileDialog dlg(this, QString(), FileDialogFolder(), dataFilter());
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("dpt"));
+    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    SavePageTo(dlg.selectedFiles().front());
+}
+
+void TFormDNAProt::LoadCommand() {
+    if (refuseWhenBusy()) return;
+    QFileDialog dlg(this, QString(), FileDialogFolder(), dataFilter());
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    LoadFile(dlg.selectedFiles().front());
+}
+
+bool TFormDNAProt::LoadFile(const QString& fileName) {
+    TDNAProtRecord record;
+    try {
+        record = LoadDNAProtRecord(fileName, ProgramFolderPath());
+    } catch (const ExamFileError& e) {
+        ErrorBox(this, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    int page = CurrentPage();
+    if (page < 0 || !Record(page).Points.empty()) page = OpenPage();
+    if (page < 0) return false;
+    records_[static_cast<size_t>(page)] = record;
+    unsaved_.erase(page);
+    pages_->setCaption(page, record.Caption);
+    refresh(page);
+    // The loaded method is the one the next run measures with.
+    Exam().SetParam(record.Param);
+    Exam().SetForceReference(true);
+    NoteDataFile(fileName);
+    return true;
+}
+
+bool TFormDNAProt::ExportTo(const QString& fileName) {
+    const int page = CurrentPage();
+    if (page < 0) return false;
+    return ResultsGrid::ExportRowsTo(this, Grid(page)->rowDatas(0), fileName);
+}
+
+void TFormDNAProt::ExportCommand() {
+    if (refuseWhenBusy()) return;
+    QFileDialog dlg(this, QString(), FileDialogFolder(), QStringLiteral("Excel files (*.xls)"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    if (RunDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    UiMemory::instance().rememberFolderOf(dlg.selectedFiles().front());
+    ExportTo(dlg.selectedFiles().front());
+}
+
+bool TFormDNAProt::BuildReport(TReport& report) {
+    if (!LoadReportTemplate(report, QStringLiteral("DNAProt_"))) return false;
+    const int page = CurrentPage();
+    if (page < 0) return false;
+    const TDNAProtRecord& r = Record(page);
+    report.setValue(QStringLiteral("mmDataMode"), r.Param.ResultType == 1 ? QStringLiteral("T%") : QStringLiteral("Abs"));
+    report.setValue(QStringLiteral("mmMeasureTime"), r.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    SetReportRows(report, DNAProtTable(r, Captions()));
+    return true;
+}
+
+}  // namespace absorbix
