@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,7 @@
 #include "instrument/instrument_tables.h"
 #include "instrument/qt_exam_owner.h"
 #include "instrument/workstation.h"
+#include "kit/language_file.h"
 #include "kit/message_box.h"
 #include "kit/results_grid.h"
 #include "modes/dnaprot/dnaprot_table.h"
@@ -299,6 +302,36 @@ TEST_F(DNAProtWindowTest, TheParameterDialogFillsPresetsAndRefusesWhatCannotBeCo
     ASSERT_TRUE(dlg.acceptParam());
     EXPECT_EQ(dlg.param().Waves, (std::vector<int32_t>{3200, 2600}));
     EXPECT_EQ(dlg.param().Formulas[1].Content, QStringLiteral("2 * B - 1* A"));
+}
+
+// The parameter dialog in the language-file interface: every label, the
+// formula labels' names too, comes from the shipped language file.
+TEST(DNAProtLanguageTest, EveryLabelOfTheParameterDialogIsTranslated) {
+    ASSERT_TRUE(OpenLanguageFileAt(QStringLiteral(ABSORBIX_DEFAULTS_DIR "/language/Chinese GB.ini")));
+    SetLanguageType(0);
+    for (int typeId : {10, 11}) {
+        SCOPED_TRACE(typeId);
+        TInstrumentTypeParameter profile;
+        profile.TypeID = static_cast<int16_t>(typeId);
+        profile.CellCount = 8;
+        profile.WaveMin = 190;
+        profile.WaveMax = 1100;
+        TFormDNAProtParam dlg(profile, TDNAProtParam{});
+        dlg.applyLanguageNow();
+        dlg.chooseMethod(dmA280A260);
+        const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
+        ASSERT_FALSE(labels.isEmpty());
+        for (QLabel* l : labels) {
+            EXPECT_FALSE(l->objectName().isEmpty()) << l->text().toStdString();
+            QString text = l->text();
+            text.remove(QStringLiteral("nm"));
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+                << l->objectName().toStdString() << ": " << l->text().toStdString();
+        }
+        EXPECT_TRUE(dlg.formulaLabels().front().endsWith(QStringLiteral("62.9* A1 - 36.0* A2")));
+    }
+    CloseLanguageFile();
+    SetLanguageType(1);
 }
 
 }  // namespace

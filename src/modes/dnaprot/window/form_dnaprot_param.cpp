@@ -247,7 +247,10 @@ int TFormDNAProtParam::a2() const { return wave2_->value(); }
 QStringList TFormDNAProtParam::formulaLabels() const { return {dnaLabel_->text(), protLabel_->text()}; }
 
 void TFormDNAProtParam::updateLabels() {
-    const QStringList labels = DNAProtFormulaLabels(method_->currentIndex(), coefficients());
+    QStringList labels = DNAProtFormulaLabels(method_->currentIndex(), coefficients());
+    // The formula stays as written; its name follows the interface.
+    labels[0].replace(QStringLiteral("Conc DNA"), UiText2(QStringLiteral("Conc DNA"), QStringLiteral("核酸浓度")));
+    labels[1].replace(QStringLiteral("Conc Prot"), UiText2(QStringLiteral("Conc Prot"), QStringLiteral("蛋白浓度")));
     dnaLabel_->setText(labels.value(0));
     protLabel_->setText(labels.value(1));
 }
