@@ -37,7 +37,7 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::DNAProt,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormDNAProt(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormDNAProt*>(w)->LoadFile(file); },
-                  {}});
+                  [](QWidget* w, const TJournalContents& j) { return static_cast<TFormDNAProt*>(w)->RecoverRun(j); }});
 }
 
 }  // namespace absorbix

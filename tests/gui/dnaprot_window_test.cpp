@@ -24,6 +24,8 @@
 #include "kit/language_file.h"
 #include "kit/message_box.h"
 #include "kit/results_grid.h"
+#include "modes/dnaprot/dnaprot_journal.h"
+#include "modes/dnaprot/dnaprot_settings.h"
 #include "modes/dnaprot/dnaprot_table.h"
 #include "modes/dnaprot/window/form_dnaprot.h"
 #include "modes/dnaprot/window/form_dnaprot_param.h"
@@ -255,6 +257,27 @@ TEST_F(DNAProtWindowTest, SavedPagesLoadBackAndBadFilesChangeNothing) {
     EXPECT_EQ(window_->Record(1).Points, measured.Points);
     EXPECT_EQ(DNAProtTable(window_->Record(1)), table);
     EXPECT_EQ(Cell(2, dcDna), table[2][dcDna]);
+}
+
+// A run cut short comes back from its journal on a page of its own, with
+// the table its readings give, and counts as unsaved.
+TEST_F(DNAProtWindowTest, ARecoveredRunFillsAnUnsavedPage) {
+    ASSERT_TRUE(sim::Emulator::process().setOptions("cells=blank;dna:30:0:0"));
+    Open(10);
+    window_->ApplyParam(Dialog(dmA230A260, {230, 260}, DNAProtPresetCoefficients(dmA230A260)));
+    ASSERT_TRUE(Measure());
+    TDNAProtRecord measured = window_->Record(0);
+    TJournalContents journal;
+    DescribeDNAProtJournal(measured.Param, journal.Header);
+    journal.Points = measured.Points;
+    ASSERT_TRUE(window_->RecoverRun(journal));
+    EXPECT_EQ(window_->PageCount(), 2);
+    EXPECT_EQ(window_->CurrentPage(), 1);
+    EXPECT_EQ(window_->Record(1).Points, measured.Points);
+    EXPECT_EQ(Cell(2, dcDna), DNAProtTable(measured)[2][dcDna]);
+    EXPECT_FALSE(Cell(2, dcDna).isEmpty());
+    EXPECT_TRUE(window_->Record(1).Caption.contains(QStringLiteral("recovered")));
+    EXPECT_FALSE(window_->RecoverRun(TJournalContents{}));
 }
 
 TEST_F(DNAProtWindowTest, TheParameterDialogFillsPresetsAndRefusesWhatCannotBeComputed) {

@@ -1,5 +1,6 @@
 #include "modes/dnaprot/dnaprot_exam.h"
 
+#include "modes/dnaprot/dnaprot_journal.h"
 #include "modes/dnaprot/dnaprot_method.h"
 #include "modes/dnaprot/dnaprot_record_file.h"
 #include "records/file_error.h"
@@ -23,6 +24,11 @@ TDNAProtExam::TDNAProtExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TIn
 }
 
 TDNAProtExam::~TDNAProtExam() { Release(); }
+
+bool TDNAProtExam::DescribeJournal(TJournalHeader& header) const {
+    DescribeDNAProtJournal(Param, header);
+    return true;
+}
 
 void TDNAProtExam::LoadDefaults() {
     const int cells = Instrument && Instrument->Profile ? Instrument->Profile->CellCount : 0;

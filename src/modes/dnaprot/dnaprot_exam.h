@@ -47,6 +47,7 @@ public:
     std::unique_ptr<TDNAProtExamFile> DataFile;
 
 protected:
+    bool DescribeJournal(TJournalHeader& header) const override;
     std::vector<QString> FormulaTexts() const override;
     void PrepareSetup() override;
     bool ReadingShown(int index) const override { return !IsBackgroundReading(index); }

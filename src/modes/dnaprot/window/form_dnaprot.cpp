@@ -16,6 +16,7 @@
 #include "kit/run_progress.h"
 #include "kit/series_timer.h"
 #include "kit/ui_memory.h"
+#include "modes/dnaprot/dnaprot_journal.h"
 #include "modes/dnaprot/dnaprot_record_file.h"
 #include "modes/dnaprot/dnaprot_settings.h"
 #include "modes/dnaprot/dnaprot_table.h"
@@ -366,6 +367,24 @@ bool TFormDNAProt::LoadFile(const QString& fileName) {
     Exam().SetParam(record.Param);
     Exam().SetForceReference(true);
     NoteDataFile(fileName);
+    return true;
+}
+
+bool TFormDNAProt::RecoverRun(const TJournalContents& journal) {
+    TDNAProtRecord record = DNAProtRecordFromJournal(journal);
+    if (record.Points.empty()) return false;
+    int page = CurrentPage();
+    if (page < 0 || !Record(page).Points.empty()) page = OpenPage();
+    if (page < 0) return false;
+    record.Caption = QStringLiteral("%1 (%2)").arg(DataPageCaption(page + 1),
+                                                   UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复")));
+    records_[static_cast<size_t>(page)] = record;
+    // No file holds it: the close rules ask before it is lost again.
+    unsaved_.insert(page);
+    pages_->setCaption(page, record.Caption);
+    refresh(page);
+    Exam().SetParam(record.Param);
+    Exam().SetForceReference(true);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "modes/dnaprot/dnaprot_exam.h"
 #include "modes/dnaprot/dnaprot_record.h"
 #include "modes/fixed_wave/window/fixed_wave_window.h"
+#include "records/run_journal_reader.h"
 
 class QTabWidget;
 class QToolBar;
@@ -56,6 +57,9 @@ public:
     // readings); false with an error box, and every page as it was, when
     // the file cannot be read.
     bool LoadFile(const QString& fileName);
+    // The readings of a run that did not end (its journal) on a page of
+    // their own, unsaved. False when the journal holds no reading.
+    bool RecoverRun(const TJournalContents& journal);
     void ExportCommand() override;
     bool ExportTo(const QString& fileName);
     bool BuildReport(TReport& report) override;
