@@ -26,7 +26,8 @@ std::shared_ptr<TInstrumentRec> MakeInstrument(int typeId, int cellCount, uint8_
     profile->TypeID = static_cast<int16_t>(typeId);
     profile->CellCount = static_cast<int16_t>(cellCount);
     profile->WaveType = waveType;
-    profile->AutoCell = true;
+    // The black-block model has one cell position, set by hand.
+    profile->AutoCell = typeId != 192;
     auto rec = std::make_shared<TInstrumentRec>();
     rec->Profile = profile;
     rec->LinkByte = 1;
@@ -37,10 +38,18 @@ std::shared_ptr<TInstrumentRec> MakeInstrument(int typeId, int cellCount, uint8_
 struct Posted {
     std::vector<ExamMessage> points;
     std::vector<ExamMessage> formulas;
+    TExamPointList stored;  // the run's points at its end
 };
 
-Posted RunToEnd(TExam& exam, RecordingOwner& owner) {
+// With `handHeld`, a model of one cell position whose wavelength is set by
+// hand: the test sets the wavelength and puts the blank, the black block
+// and the sample in as the prompts ask.
+Posted RunToEnd(TExam& exam, RecordingOwner& owner, const std::string& handHeld = {}) {
     Posted out;
+    auto place = [&](const std::string& options) {
+        if (!handHeld.empty()) EXPECT_TRUE(Emulator::process().setOptions(options));
+        exam.Resume();
+    };
     for (;;) {
         auto m = owner.next(10s);
         if (!m) {
@@ -51,10 +60,17 @@ Posted RunToEnd(TExam& exam, RecordingOwner& owner) {
         switch (m->id) {
         case WM_EXAM_POINT: out.points.push_back(*m); break;
         case WM_EXAM_FORMULA: out.formulas.push_back(*m); break;
-        case WM_ASK_REFER_POS:
-        case WM_ASK_SAMPLE_POS:
-        case WM_ASK_SAMPLE:
-        case WM_ASK_BLACK: exam.Resume(); break;
+        case WM_ASK_REFER_POS: place("cell1=blank,black=out"); break;
+        case WM_ASK_BLACK: place("black=in"); break;
+        case WM_ASK_SAMPLE_POS: place("cell1=" + handHeld + ",black=out"); break;
+        case WM_ASK_WAVELENGTH:
+            // Set by hand on the instrument.
+            if (!handHeld.empty())
+                Emulator::process().withModel(
+                    [&](sim::InstrumentModel& model) { model.state().wavelengthTenths = int(m->wParam); });
+            exam.Resume();
+            break;
+        case WM_ASK_SAMPLE: exam.Resume(); break;
         case WM_EXAM_LINK_LOST: ADD_FAILURE() << m->text; return out;
         case WM_EXAM_DONE: return out;
         default: break;
@@ -73,10 +89,10 @@ protected:
     void TearDown() override { Emulator::process().reset(); }
 
     Posted Run(const std::string& sample, int method, const TDNAProtCoefficients& k, std::pair<int, int> nm,
-               bool correction, const QString& r = "1") {
+               bool correction, const QString& r = "1", int model = 10) {
         RecordingOwner owner;
-        TDNAProtExam exam(std::shared_ptr<SerialPort>(CreateSerialPort("sim:noise=0,model=10,cells=blank;" + sample)),
-                          MakeInstrument(10, 6), &owner);
+        const std::string options = "sim:noise=0,model=" + std::to_string(model) + ",cells=blank;" + sample;
+        TDNAProtExam exam(std::shared_ptr<SerialPort>(CreateSerialPort(options)), MakeInstrument(model, 6), &owner);
         TDNAProtParam p = exam.GetParam();
         p.ExamMethod = static_cast<uint8_t>(method);
         p.WlRevise = correction;
@@ -87,7 +103,10 @@ protected:
         exam.SetParam(p);
         exam.SetRunOption(1);
         EXPECT_TRUE(exam.Start());
-        return RunToEnd(exam, owner);
+        Posted out = RunToEnd(exam, owner, model == 192 ? sample : std::string());
+        auto l = exam.Data->lock();
+        out.stored = exam.Data->Points;
+        return out;
     }
 };
 
@@ -138,6 +157,23 @@ TEST_F(DNAProtRunTest, BackgroundCorrectionRemovesTurbidityAndStaysUnreported) {
     for (int i : {1, 2}) EXPECT_NEAR(turbid.formulas[i].value, clear.formulas[i].value, 0.01 * std::abs(clear.formulas[i].value)) << i;
     // The ratio is not corrected: the turbidity shows in it.
     EXPECT_LT(turbid.formulas[0].value, clear.formulas[0].value - 0.1);
+}
+
+// The model that reads a black block at every wavelength: its dark
+// readings enter the DNA/protein readings as they do the photometric ones.
+TEST_F(DNAProtRunTest, TheBlackBlockModelMeasuresWithItsDarkReadings) {
+    const sim::NucleicSample sample(40, 0, 0);
+    const Posted r = Run("dna:40:0:0", dmUserDefined, {"0", "50", "0", "0"}, {280, 260}, true, "1", 192);
+    ASSERT_EQ(r.points.size(), 2u);
+    EXPECT_NEAR(r.points[1].value, Expected(sample.absorbance(260, 0), 260), 1e-3);
+    ASSERT_EQ(r.formulas.size(), 3u);
+    EXPECT_NEAR(r.formulas[1].value, 40.0, 0.4);
+    // Each reading carries the black block's dark reading of its wavelength.
+    ASSERT_EQ(r.stored.size(), 3u);
+    for (const TExamPoint& pt : r.stored) {
+        EXPECT_GT(pt.Dark, 0.0f) << pt.X;
+        EXPECT_NEAR(pt.Ratio, (pt.Sample - pt.Dark) / (pt.Reference - pt.Dark), 1e-6) << pt.X;
+    }
 }
 
 // Without correction a wavelength of 320 nm is the user's own and shows.

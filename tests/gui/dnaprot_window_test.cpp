@@ -25,6 +25,7 @@
 #include "kit/message_box.h"
 #include "kit/results_grid.h"
 #include "modes/dnaprot/dnaprot_journal.h"
+#include "modes/dnaprot/dnaprot_record_file.h"
 #include "modes/dnaprot/dnaprot_settings.h"
 #include "modes/dnaprot/dnaprot_table.h"
 #include "modes/dnaprot/window/form_dnaprot.h"
@@ -257,6 +258,54 @@ TEST_F(DNAProtWindowTest, SavedPagesLoadBackAndBadFilesChangeNothing) {
     EXPECT_EQ(window_->Record(1).Points, measured.Points);
     EXPECT_EQ(DNAProtTable(window_->Record(1)), table);
     EXPECT_EQ(Cell(2, dcDna), table[2][dcDna]);
+}
+
+// "Auto Save " writes the page after the run under the data file's name
+// made ".dpt"; the export writes the table as the window shows it.
+TEST_F(DNAProtWindowTest, AutoSaveWritesThePageAndExportWritesTheTable) {
+    ASSERT_TRUE(sim::Emulator::process().setOptions("cells=blank;dna:30:200:0"));
+    Open(10);
+    TDNAProtParam p = Dialog(dmA280A260, {260, 280}, DNAProtPresetCoefficients(dmA280A260));
+    p.SaveMode = 0;
+    p.DNAFileName = tmp_.filePath("auto.txt");
+    window_->ApplyParam(p);
+    ASSERT_TRUE(Measure());
+    const TDNAProtRecord saved = LoadDNAProtRecord(tmp_.filePath("auto.dpt"));
+    EXPECT_EQ(saved.Points, window_->Record(0).Points);
+    EXPECT_EQ(saved.Param.Formulas, p.Formulas);
+    EXPECT_EQ(window_->Record(0).Caption, QStringLiteral("auto"));
+    ASSERT_TRUE(window_->ExportTo(tmp_.filePath("page.xls")));
+    QFile xls(tmp_.filePath("page.xls"));
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    const QByteArray sheet = xls.readAll();
+    for (const QString& text : {QStringLiteral("A1/A2"), QStringLiteral("260nm"), Cell(2, dcDna)})
+        EXPECT_TRUE(sheet.contains(text.toUtf8())) << text.toStdString();
+}
+
+// Stop ends a run at once (the run never waits for the window) and ends a
+// series waiting for its next run.
+TEST_F(DNAProtWindowTest, StopEndsARunAndASeries) {
+    ASSERT_TRUE(sim::Emulator::process().setOptions("cells=blank;dna:30:0:0"));
+    Open(10);
+    TDNAProtParam p = Dialog(dmA230A260, {230, 260}, DNAProtPresetCoefficients(dmA230A260));
+    p.ScanMode = 1;
+    p.ReapeatTimes = 3;
+    p.TimeInterval = 60;
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    window_->StopCommand();
+    EXPECT_TRUE(WaitFor([&] { return window_->Exam().ExamState != esRunning; }, 5000));
+    EXPECT_FALSE(window_->RepeatWaiting());
+    int done = 0;
+    const auto c = QObject::connect(window_.get(), &TMeasurementWindow::messageHandled,
+                                    [&](uint32_t id) { done += id == WM_EXAM_DONE; });
+    window_->StartCommand();
+    ASSERT_TRUE(WaitFor([&] { return done == 1 && window_->RepeatWaiting(); }, 30000));
+    QObject::disconnect(c);
+    window_->StopCommand();
+    EXPECT_FALSE(window_->RepeatWaiting());
+    test::Pump(100);
+    EXPECT_NE(window_->Exam().ExamState, esRunning);
 }
 
 // A run cut short comes back from its journal on a page of its own, with
