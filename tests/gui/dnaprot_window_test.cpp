@@ -23,6 +23,7 @@
 #include "instrument/workstation.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
+#include "kit/report.h"
 #include "kit/results_grid.h"
 #include "modes/dnaprot/dnaprot_journal.h"
 #include "modes/dnaprot/dnaprot_record_file.h"
@@ -280,6 +281,17 @@ TEST_F(DNAProtWindowTest, AutoSaveWritesThePageAndExportWritesTheTable) {
     const QByteArray sheet = xls.readAll();
     for (const QString& text : {QStringLiteral("A1/A2"), QStringLiteral("260nm"), Cell(2, dcDna)})
         EXPECT_TRUE(sheet.contains(text.toUtf8())) << text.toStdString();
+
+    // The report's rows: the captions, then the sample's row as the table shows it.
+    QDir().mkpath(home_ + "/Report Template");
+    for (const char* name : {"DNAProt_portrait.frf", "DNAProt_landscape.frf"})
+        QFile::copy(QStringLiteral(ABSORBIX_DEFAULTS_DIR "/Report Template/") + name, home_ + "/Report Template/" + name);
+    TReport report;
+    ASSERT_TRUE(window_->BuildReport(report));
+    EXPECT_EQ(report.value("mmDataMode"), "Abs");
+    const QString html = report.html();
+    for (const QString& text : {QStringLiteral("A1/A2"), QStringLiteral("ng/ul"), Cell(2, dcRatio), Cell(2, dcProtein)})
+        EXPECT_TRUE(html.contains(text)) << text.toStdString();
 }
 
 // Stop ends a run at once (the run never waits for the window) and ends a
