@@ -320,6 +320,27 @@ TEST_F(DNAProtWindowTest, StopEndsARunAndASeries) {
     EXPECT_NE(window_->Exam().ExamState, esRunning);
 }
 
+// The model with a zero per cell: "Zero" at the method's wavelengths
+// first, then each zeroed cell is a row of its own.
+TEST_F(DNAProtWindowTest, TheModelWithAZeroPerCellZeroesFirst) {
+    Open(11);
+    TDNAProtParam p = Dialog(dmUserDefined, {280, 260}, {"0", "50", "0", "0"});
+    p.SampleCells = {1, 2};
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    EXPECT_TRUE(Recorded(QStringLiteral("Please Perform Zeroing First!")));
+    window_->ZeroCommand();  // blanks in cells 1 and 2
+    ASSERT_TRUE(WaitFor([&] { return Recorded(QStringLiteral("Zeroing Complete!")); }));
+    ASSERT_TRUE(WaitFor([&] { return !window_->ZeroRunActive(); }));
+    ws_.current()->setStatus(isReady);
+    ASSERT_TRUE(sim::Emulator::process().setOptions("cells=dna:10:0:0;dna:30:0:0"));
+    ASSERT_TRUE(Measure());
+    EXPECT_EQ(Cell(2, dcIndex), "1");
+    EXPECT_EQ(Cell(3, dcIndex), "2");
+    EXPECT_NEAR(Number(2, dcDna), 10.0, 0.1);
+    EXPECT_NEAR(Number(3, dcDna), 30.0, 0.3);
+}
+
 // A run cut short comes back from its journal on a page of its own, with
 // the table its readings give, and counts as unsaved.
 TEST_F(DNAProtWindowTest, ARecoveredRunFillsAnUnsavedPage) {
