@@ -6,7 +6,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "instrument/instrument_tables.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
 #include "kit/page_set.h"

@@ -10,10 +10,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "instrument/auto_zero_exam.h"
-#include "instrument/dialogs/form_cell.h"
-#include "instrument/instrument_tables.h"
-#include "instrument/workstation.h"
 #include "kit/file_chooser.h"
 #include "kit/run_progress.h"
 #include "kit/language_file.h"
