@@ -290,7 +290,8 @@ TEST_F(DNAProtWindowTest, AutoSaveWritesThePageAndExportWritesTheTable) {
     ASSERT_TRUE(window_->BuildReport(report));
     EXPECT_EQ(report.value("mmDataMode"), "Abs");
     const QString html = report.html();
-    for (const QString& text : {QStringLiteral("A1/A2"), QStringLiteral("ng/ul"), Cell(2, dcRatio), Cell(2, dcProtein)})
+    for (const QString& text : {QStringLiteral("A1/A2"), QStringLiteral("A1 260nm"), QStringLiteral("DNA ng/ul"),
+                                QStringLiteral("Protein ng/ul"), Cell(2, dcRatio), Cell(2, dcProtein)})
         EXPECT_TRUE(html.contains(text)) << text.toStdString();
 }
 
