@@ -289,6 +289,7 @@ TEST_F(DNAProtWindowTest, AutoSaveWritesThePageAndExportWritesTheTable) {
     TReport report;
     ASSERT_TRUE(window_->BuildReport(report));
     EXPECT_EQ(report.value("mmDataMode"), "Abs");
+    EXPECT_EQ(report.value("mmScanSpeed"), "Slow");
     const QString html = report.html();
     for (const QString& text : {QStringLiteral("A1/A2"), QStringLiteral("A1 260nm"), QStringLiteral("DNA ng/ul"),
                                 QStringLiteral("Protein ng/ul"), Cell(2, dcRatio), Cell(2, dcProtein)})

@@ -409,6 +409,9 @@ bool TFormDNAProt::BuildReport(TReport& report) {
     const TDNAProtRecord& r = Record(page);
     report.setValue(QStringLiteral("mmDataMode"), r.Param.ResultType == 1 ? QStringLiteral("T%") : QStringLiteral("Abs"));
     report.setValue(QStringLiteral("mmMeasureTime"), r.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    report.setValue(QStringLiteral("mmScanSpeed"),
+                    UiText(QStringList{"sfast", "sMiddle", "sSlow"}[r.Param.ScanSpeed % 3],
+                           QStringList{"Fast", "Middle", "Slow"}[r.Param.ScanSpeed % 3]));
     // One caption row: "DNA ug/ml" says what the unit alone does not.
     std::vector<QStringList> rows = DNAProtTable(r, Captions());
     for (int c = dcA1; c < dcColumnCount; ++c) rows[1][c] = rows[0][c] + QLatin1Char(' ') + rows[1][c];
