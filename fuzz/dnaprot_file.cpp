@@ -26,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& v : DNAProtRowValues(record, s))
             if (v && !std::isfinite(*v)) fuzz::Fail("a value shown is a number or missing");
     }
+    if (record.SampleCount() <= 256)
+        for (const QStringList& row : DNAProtTable(record))
+            for (const QString& cell : row)
+                if (cell.contains(QLatin1String("NAN")) || cell.contains(QLatin1String("INF")))
+                    fuzz::Fail("the table shows no value that is not a number");
     try {
         const QString first = fuzz::ScratchFolder() + QStringLiteral("/saved1.dpt");
         const QString second = fuzz::ScratchFolder() + QStringLiteral("/saved2.dpt");
