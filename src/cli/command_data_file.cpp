@@ -9,16 +9,19 @@
 #include <cstring>
 
 #include "cli/cli_command.h"
+#include "cli/dnaprot_files.h"
 #include "cli/kinetics_files.h"
 #include "cli/pesticide_files.h"
 #include "cli/photometric_files.h"
 #include "cli/quant_files.h"
 #include "cli/spectrum_files.h"
+#include "modes/dnaprot/dnaprot_table.h"
 #include "modes/kinetics/kinetics_record_table.h"
 #include "modes/pesticide/pesticide_table.h"
 #include "modes/photometric/photometric_table.h"
 #include "records/exam_file.h"
 #include "records/file_error.h"
+#include "records/result_format.h"
 
 namespace absorbix::cli {
 namespace {
@@ -133,6 +136,43 @@ QJsonArray PesticideRowsJson(const TPesticideRecord& r) {
     return rows;
 }
 
+QJsonObject DNAProtParamJson(const TDNAProtParam& p) {
+    QJsonArray waves, formulas, cells;
+    for (int w : p.Waves) waves.append(w);
+    for (const TDNAProtConcFormula& f : p.Formulas) formulas.append(f.Content);
+    for (int c : p.SampleCells) cells.append(c);
+    return QJsonObject{{"ResultType", p.ResultType},
+                       {"DataMode", DataModeName(p.ResultType)},
+                       {"ResultDecimal", p.ResultDecimal},
+                       {"ScanSpeed", p.ScanSpeed},
+                       {"Waves", waves},
+                       {"Formulas", formulas},
+                       {"ReferScanRepeat", p.ReferScanRepeat ? 1 : 0},
+                       {"ReferCellNo", p.ReferCellNo},
+                       {"SampleCells", cells},
+                       {"ExamMethod", p.ExamMethod},
+                       {"ConcUnit", p.ConcUnit},
+                       {"Unit", UnitText(p.ConcUnit)},
+                       {"WlRevise", p.WlRevise ? 1 : 0}};
+}
+
+// Per sample: the ratio, the readings at A1 and A2, nucleic acid, protein.
+QJsonArray DNAProtRowsJson(const TDNAProtRecord& r) {
+    QJsonArray rows;
+    for (int s = 0; s < r.SampleCount(); ++s) {
+        const auto v = DNAProtRowValues(r, s);
+        auto json = [](const std::optional<double>& x) { return x ? QJsonValue(*x) : QJsonValue(); };
+        rows.append(QJsonObject{{"no", s + 1},
+                                {"cell", r.Cell(s)},
+                                {"ratio", json(v[0])},
+                                {"a1", json(v[1])},
+                                {"a2", json(v[2])},
+                                {"nucleic_acid", json(v[3])},
+                                {"protein", json(v[4])}});
+    }
+    return rows;
+}
+
 int RunInfo(CliContext& ctx, const QStringList& args) {
     if (args.size() != 1) return kExitUsage;
     const QString name = args.first();
@@ -216,6 +256,12 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
         root["parameters"] = PesticideParamJson(pest.Param);
         root["rows"] = PesticideRowsJson(pest);
     }
+    if (code == eftDNAProt && s.ParamSize != 0) {
+        TDNAProtRecord dna;
+        if (!LoadDNAProtFile(name, ProgramFolderOrEmpty(ctx), dna)) return kExitFailure;
+        root["parameters"] = DNAProtParamJson(dna.Param);
+        root["samples"] = DNAProtRowsJson(dna);
+    }
     if ((code == eftQuant || IsQuantMethod(name)) && s.ParamSize != 0) {
         TQuantRecord quant;
         if (!LoadQuantFile(name, ProgramFolderOrEmpty(ctx), IsQuantMethod(name), quant)) return kExitFailure;
@@ -240,9 +286,10 @@ int RunExport(CliContext& ctx, const QStringList& args) {
     const QString name = args[0];
     const int code = TypeCodeOf(name);
     const bool quant = code == eftQuant || IsQuantMethod(name);
-    if (code != eftSpectrum && code != eftPhotometric && code != eftKinetics && code != eftPesticide && !quant) {
-        PrintError(QStringLiteral("Only spectrum (.std), kinetics (.knd), photometric (.pmd), pesticide (.ptd) and "
-                                  "quantitative (.qtd, .qmtd) files can be exported so far."));
+    if (code != eftSpectrum && code != eftPhotometric && code != eftKinetics && code != eftPesticide &&
+        code != eftDNAProt && !quant) {
+        PrintError(QStringLiteral("Only spectrum (.std), kinetics (.knd), photometric (.pmd), pesticide (.ptd), "
+                                  "quantitative (.qtd, .qmtd) and DNA/protein (.dpt) files can be exported so far."));
         return kExitCannotRun;
     }
     const bool csv = args[1] == "--csv";
@@ -277,6 +324,16 @@ int RunExport(CliContext& ctx, const QStringList& args) {
                 for (const QStringList& row : PesticideTable(record)) rows.emplace_back(row.begin(), row.end());
                 ExportToExcel(rows, out);
             }
+        } else if (code == eftDNAProt) {
+            TDNAProtRecord record;
+            if (!LoadDNAProtFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
+            if (csv) {
+                if (!WriteDNAProtCsv(out, record)) return kExitFailure;
+            } else {
+                TRowDatas rows;
+                for (const QStringList& row : DNAProtTable(record)) rows.emplace_back(row.begin(), row.end());
+                ExportToExcel(rows, out);
+            }
         } else if (code == eftPhotometric) {
             TPhotometricRecord record;
             if (!LoadPhotometricFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
@@ -305,8 +362,8 @@ int RunExport(CliContext& ctx, const QStringList& args) {
 const CliCommandRegistrar regInfo{
     {"info", "FILE", "Show a data file's header, sections, parameters and readings as JSON.", &RunInfo}};
 const CliCommandRegistrar regExport{
-    {"export", "FILE.std|FILE.knd|FILE.pmd|FILE.ptd|FILE.qtd|FILE.qmtd --csv OUT.csv | --xls OUT.xls",
-     "Export a spectrum, kinetics, photometric, pesticide or quantitative table as CSV or a spreadsheet.",
+    {"export", "FILE.std|FILE.knd|FILE.pmd|FILE.ptd|FILE.qtd|FILE.qmtd|FILE.dpt --csv OUT.csv | --xls OUT.xls",
+     "Export a spectrum, kinetics, photometric, pesticide, quantitative or DNA/protein table as CSV or a spreadsheet.",
      &RunExport}};
 
 }  // namespace

@@ -9,12 +9,12 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_numbers.h"
+#include "cli/fixed_wave_zeroing.h"
 #include "cli/instrument_steps.h"
 #include "cli/interrupt.h"
 #include "cli/photometric_files.h"
 #include "cli/prompts.h"
 #include "cli/run_session.h"
-#include "instrument/auto_zero_exam.h"
 #include "instrument/instrument_tables.h"
 #include "modes/fixed_wave/wave_formula.h"
 #include "modes/mode_settings.h"
@@ -142,47 +142,6 @@ bool ParseOptions(QStringList args, PhotometricOptions& o) {
     return CheckMethod(o);
 }
 
-// The zero set of a model whose cells each keep their own zero (the
-// window's Zero): measured here at the run's wavelengths and cells, since
-// no zero set outlives a program.
-int RunZero(CliContext& ctx, const std::shared_ptr<TInstrumentRec>& inst, const TPhotometricParam& p,
-            PromptResponder& responder) {
-    {
-        auto l = Tables().lock();
-        Tables().PhotoZeroCells.assign(p.SampleCells.begin(), p.SampleCells.end());
-        Tables().PhotoZeroWaves.assign(p.Waves.begin(), p.Waves.end());
-    }
-    auto port = CreatePortOrReport(ctx);
-    if (!port) return kExitCannotRun;
-    RecordingOwner owner;
-    TAutoZeroExam exam(port, inst, &owner);
-    const bool ownerEnds = inst->Capabilities().ZeroingDoneEndsRun;
-    bool aborted = false;
-    std::fprintf(stderr, "Zeroing...\n");
-    const RunEnd end = RunExam(exam, owner, [&] { return exam.Start(); }, [&](const ExamMessage& m) {
-        switch (responder.answer(exam, m)) {
-        case PromptAnswer::Resumed: return Next::Continue;
-        case PromptAnswer::Aborted: aborted = true; return Next::Done;
-        case PromptAnswer::NotAPrompt: break;
-        }
-        if (m.id == WM_ZEROING_DONE) {
-            if (ownerEnds) {
-                exam.Stop();
-                return Next::Done;
-            }
-            exam.Resume();
-        }
-        return m.id == WM_EXAM_DONE ? Next::Done : Next::Continue;
-    });
-    if (aborted) exam.Stop();
-    exam.Release();
-    inst->setStatus(isReady);
-    if (end != RunEnd::Handled) return ExitFor(end);
-    if (aborted) return kExitInterrupted;
-    std::fprintf(stderr, "Zeroing Complete!\n");
-    return kExitOk;
-}
-
 int RunPhotometric(CliContext& ctx, const QStringList& args) {
     PhotometricOptions o;
     if (!ParseOptions(args, o)) return kExitUsage;
@@ -242,7 +201,7 @@ int RunPhotometric(CliContext& ctx, const QStringList& args) {
 
     PromptResponder responder(o.yes);
     if (exam.Scheme() == TFixedWaveScheme::ZeroSet) {
-        if (int rc = RunZero(ctx, inst, p, responder); rc != kExitOk) return rc;
+        if (int rc = RunFixedWaveZero(ctx, inst, p.SampleCells, p.Waves, responder); rc != kExitOk) return rc;
         if (!exam.ZeroSetFits()) {
             PrintError(QStringLiteral("Please Perform Zeroing First!"));
             return kExitFailure;

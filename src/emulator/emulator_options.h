@@ -33,7 +33,9 @@
 //                    starting with that slope),
 //                    enzyme:A0:RATE:INHIBITION (an enzyme reaction whose
 //                    410 nm absorbance rises from A0 by
-//                    RATE x (1 - INHIBITION) per second); numbers
+//                    RATE x (1 - INHIBITION) per second), dna:DNA:PROT:TURB
+//                    (DNA and protein in ug/mL with a flat turbidity, for
+//                    the DNA/protein mode); numbers
 //                    with "." as the decimal point. A cell keeps the time
 //                    its sample was placed, across port opens and closes.
 //                    A dilution series (dye:0.25;dye:0.5;dye:1 for

@@ -14,6 +14,7 @@
 #include "emulator/flat_sample.h"
 #include "emulator/holmium_sample.h"
 #include "emulator/kinetic_sample.h"
+#include "emulator/nucleic_sample.h"
 
 namespace absorbix::sim {
 namespace {
@@ -54,6 +55,10 @@ struct Registry {
         kinds["enzyme"] = [](const std::vector<double>& a) -> std::shared_ptr<const Sample> {
             if (a.size() != 3) return nullptr;
             return EnzymeSample::Make(a[0], a[1], a[2]);
+        };
+        kinds["dna"] = [](const std::vector<double>& a) -> std::shared_ptr<const Sample> {
+            if (a.size() != 3 || a[0] < 0 || a[1] < 0) return nullptr;
+            return std::make_shared<NucleicSample>(a[0], a[1], a[2]);
         };
     }
 };

@@ -30,8 +30,9 @@ using ParameterisedSampleFactory = std::function<std::shared_ptr<const Sample>(c
 // Built in: "blank", "black", "holmium", "broadband", "bands", and with
 // numbers ("." as the decimal point) "flat:A" (absorbance A everywhere),
 // "dye:C" or "dye:C:B:S" (dye_sample.h), and "kinetic:A0:RATE" or
-// "kinetic:A0:RATE:AEND" (kinetic_sample.h), and
-// "enzyme:A0:RATE:INHIBITION" (enzyme_sample.h).
+// "kinetic:A0:RATE:AEND" (kinetic_sample.h),
+// "enzyme:A0:RATE:INHIBITION" (enzyme_sample.h) and
+// "dna:DNA:PROTEIN:TURBIDITY" (nucleic_sample.h).
 std::shared_ptr<const Sample> MakeSample(const std::string& name);
 // Adds or replaces a kind with numbers.
 void RegisterSampleKind(const std::string& kind, ParameterisedSampleFactory factory);

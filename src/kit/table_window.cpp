@@ -98,8 +98,11 @@ void TTableWindow::SaveCommand() {
 }
 
 bool TTableWindow::SavePageTo(const QString& fileName) {
-    const int page = measuring_ >= 0 && RunActive() ? measuring_ : CurrentPage();
-    if (page < 0) return false;
+    return SavePage(measuring_ >= 0 && RunActive() ? measuring_ : CurrentPage(), fileName);
+}
+
+bool TTableWindow::SavePage(int page, const QString& fileName) {
+    if (page < 0 || page >= PageCount()) return false;
     QString name = fileName;
     ChangeExamFileExt(name, dataFileType());
     try {

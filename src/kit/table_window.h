@@ -53,6 +53,8 @@ public:
     // Saves the page being measured, else the current one; false, told why,
     // when the file cannot be written (the file there before is kept).
     bool SavePageTo(const QString& fileName);
+    // Saves page `page` (its caption then names the file).
+    bool SavePage(int page, const QString& fileName);
     void LoadCommand() override;
     // Loads a data file of the mode into a page (the current one when it
     // holds no readings, else a new one); false, told why, when the file
@@ -113,11 +115,12 @@ private:
 };
 
 // The records of a table window whose pages are `RecordT` (with Caption
-// and Points).
-template <class RecordT>
-class TTableWindowOf : public TTableWindow {
+// and Points), on `Base` (TTableWindow or a base of a family of modes
+// derived from it).
+template <class RecordT, class Base = TTableWindow>
+class TTableWindowOf : public Base {
 public:
-    using TTableWindow::TTableWindow;
+    using Base::Base;
     int PageCount() const override { return static_cast<int>(records_.size()); }
     const RecordT& Record(int page) const { return records_.at(static_cast<size_t>(page)); }
 

@@ -1,5 +1,7 @@
 #include "modes/journal_modes.h"
 
+#include "modes/dnaprot/dnaprot_journal.h"
+#include "modes/dnaprot/dnaprot_record_file.h"
 #include "modes/photometric/photometric_journal.h"
 #include "modes/photometric/photometric_record_file.h"
 #include "modes/spectrum/spectrum_journal.h"
@@ -16,6 +18,8 @@ const std::vector<TJournalMode>& JournalModes() {
          [](const TJournalContents& j, const QString& file) {
              SavePhotometricRecord(file, PhotometricRecordFromJournal(j));
          }},
+        {QLatin1String(kDNAProtJournalMode), eftDNAProt, QStringLiteral("DNA/protein run"),
+         [](const TJournalContents& j, const QString& file) { SaveDNAProtRecord(file, DNAProtRecordFromJournal(j)); }},
     };
     return modes;
 }

@@ -49,6 +49,11 @@ QString CurveCaption(int target, int power) {
     return head + terms;
 }
 
+QString WaveCaption(int tenths) {
+    QString nm = tenths % 10 == 0 ? QString::number(tenths / 10) : QString::number(tenths / 10.0, 'f', 1);
+    return nm + QStringLiteral("nm");
+}
+
 QString FileTitle(const QString& fileName) {
     const qsizetype sep = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     const QString name = fileName.mid(sep + 1);

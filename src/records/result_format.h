@@ -28,6 +28,10 @@ QString CurveCaption(int target, int power);
 // "/data/run.2024.dpt" gives "run".
 QString FileTitle(const QString& fileName);
 
+// A wavelength in tenths of a nanometre as a column caption: "650.5nm" for
+// 6505, "260nm" for 2600.
+QString WaveCaption(int tenths);
+
 // Integer part, plus one when the fractional part is at least 0.5.
 int64_t RoundHalfUp(double value);
 

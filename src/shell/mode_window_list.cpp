@@ -9,6 +9,7 @@
 // data files and places their windows in its MDI area.
 #include "shell/mode_window_registry.h"
 
+#include "modes/dnaprot/window/form_dnaprot.h"
 #include "modes/kinetics/window/form_kinetics_scan.h"
 #include "modes/pesticide/window/form_pesticide.h"
 #include "modes/photometric/window/form_photometric_scan.h"
@@ -38,6 +39,10 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPesticide(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormPesticide*>(w)->LoadFile(file); },
                   {}});
+    registry.add(MeasureMode::DNAProt,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormDNAProt(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormDNAProt*>(w)->LoadFile(file); },
+                  [](QWidget* w, const TJournalContents& j) { return static_cast<TFormDNAProt*>(w)->RecoverRun(j); }});
 }
 
 }  // namespace absorbix

@@ -7,6 +7,10 @@
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
+#include "modes/dnaprot/dnaprot_method.h"
+#include "modes/dnaprot/dnaprot_record_file.h"
+#include "modes/dnaprot/window/form_dnaprot.h"
+#include "modes/dnaprot/window/form_dnaprot_param.h"
 #include "modes/kinetics/window/form_activity.h"
 #include "modes/kinetics/window/form_kinetics_param.h"
 #include "modes/kinetics/window/form_kinetics_scan.h"
@@ -202,6 +206,55 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
         if (!c.instrument || !c.instrument->Profile) return nullptr;
         TPesticideParam p = TPesticideParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
         return new TFormPesticideParam(*c.instrument->Profile, p, c.mainWindow);
+    });
+    // DNA/protein window with three samples measured by A280/A260 with the
+    // 320 nm correction (loaded from a page written for the picture), and
+    // its parameter dialog.
+    r.add("dnaprot", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        ModeWindowContext ctx;
+        ctx.workstation = c.workstation;
+        ctx.settings = c.settings;
+        ctx.instrument = c.instrument;
+        auto* w = new TFormDNAProt(ctx);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        TDNAProtRecord page;
+        page.Param = TDNAProtParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        page.Param.ExamMethod = 1;
+        page.Param.WlRevise = true;
+        page.Param.ConcUnit = 3;
+        page.Param.Waves = DNAProtWaves(2600, 2800, true);
+        page.Param.Formulas = DNAProtFormulas(1, DNAProtPresetCoefficients(1), true, QStringLiteral("1"));
+        // Rising DNA with some protein and a little haze: A260, A280, A320.
+        const double readings[][3] = {{0.437, 0.262, 0.03}, {0.861, 0.486, 0.04}, {1.262, 0.706, 0.02}};
+        int cell = 1;
+        for (const auto& s : readings) {
+            for (int i = 0; i < 3; ++i) {
+                TExamPoint pt;
+                pt.X = static_cast<int16_t>(page.Param.Waves[static_cast<size_t>(i)]);
+                pt.Time = cell;
+                pt.Reference = 30000.0f;
+                pt.Ratio = static_cast<float>(std::pow(10.0, -s[i]));
+                pt.Sample = pt.Reference * pt.Ratio;
+                page.Points.push_back(pt);
+            }
+            ++cell;
+        }
+        page.AcquiredAt = QDateTime::currentDateTime();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("DNA sample.dpt"));
+        SaveDNAProtRecord(file, page);
+        w->LoadFile(file);
+        return w;
+    });
+    r.add("dnaprot_param", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TDNAProtParam p = TDNAProtParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        p.ExamMethod = 1;
+        p.WlRevise = true;
+        p.Waves = DNAProtWaves(2600, 2800, true);
+        p.Formulas = DNAProtFormulas(1, DNAProtPresetCoefficients(1), true, QStringLiteral("1"));
+        return new TFormDNAProtParam(*c.instrument->Profile, p, c.mainWindow);
     });
     // Quantitative window with a curve fitted through five standards typed
     // in, and its parameter dialog.

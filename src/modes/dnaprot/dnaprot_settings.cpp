@@ -74,4 +74,12 @@ TDNAProtSettings& DNAProtSettings(TSysSettings& store) { return RecordSectionOf<
 
 const TDNAProtSettings& DNAProtSettings(const TSysSettings& store) { return RecordSectionOf<TDNAProtParam>(store, kSection); }
 
+QByteArray DNAProtParamText(const TDNAProtParam& p) {
+    return TDNAProtSettings(kSection, "HaveDNAProtParam", SectionFields()).Text(p);
+}
+
+TDNAProtParam DNAProtParamFromText(const QByteArray& text) {
+    return TDNAProtSettings(kSection, "HaveDNAProtParam", SectionFields()).FromText(text);
+}
+
 }  // namespace absorbix

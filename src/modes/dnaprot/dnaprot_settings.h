@@ -15,5 +15,9 @@ bool RegisterDNAProtSettings(TSysSettings& store);
 // The store's section; throws std::logic_error when it was not registered.
 TDNAProtSettings& DNAProtSettings(TSysSettings& store);
 const TDNAProtSettings& DNAProtSettings(const TSysSettings& store);
+// A parameter record as the text of its section, and back: how a run
+// journal keeps a run's parameters.
+QByteArray DNAProtParamText(const TDNAProtParam& p);
+TDNAProtParam DNAProtParamFromText(const QByteArray& text);
 
 }  // namespace absorbix

@@ -254,6 +254,7 @@ void TFixedWaveExam::Stop() {
 
 void TFixedWaveExam::PostReading(int index) {
     if (Setup.ResultType != dmAbs && Setup.ResultType != dmTrans) return;
+    if (!ReadingShown(index)) return;
     int x = 0;
     double value = 0;
     {

@@ -81,6 +81,9 @@ public:
     ~TFixedWaveExam() override;
 
     void SetForceReference(bool flag) { ForceReference = flag; }
+    // The cells chosen for a run with cell correction (StoredReference
+    // scheme); a mode that offers the correction keeps them for its setup.
+    virtual void SetCorrectionCells(const std::vector<int32_t>& cells) {}
     // 1: a run the user started (the sample is placed or asked for first);
     // 0: an automatic repeat.
     void SetRunOption(uint8_t option) override { SamplePrompt = option; }
@@ -116,6 +119,9 @@ public:
     std::optional<double> FormulaValue(const QString& text, int k) const;
 
     TFixedWaveExamData& WaveData() const { return static_cast<TFixedWaveExamData&>(*Data); }
+    // The first point the current (or last) run completes; set by Start on
+    // the owner's thread before the worker runs.
+    int RunStart() const { return runStart_; }
 
     // ---- fields ----
     TFixedWaveSetup Setup;
@@ -132,8 +138,12 @@ protected:
     bool ReferenceThisRun() const { return referenceThisRun_; }
     // Places in the instrument's cell holder.
     int HolderCells() const { return CellCount(); }
-    // Posts the reading at point `index` (no cell bookkeeping).
+    // Posts the reading at point `index` (no cell bookkeeping), unless the
+    // mode keeps it to itself.
     void PostReading(int index);
+    // Whether the reading at point `index` is reported to the owner (a
+    // background reading is measured for the formulas only).
+    virtual bool ReadingShown(int index) const { return true; }
     // A sample reading completed point `index` (its cell set), before it is
     // posted.
     virtual void ReadingComplete(int index) {}

@@ -24,7 +24,7 @@ public:
     void GetParam(TPhotometricParam& param) const { param = Param; }
     const TPhotometricParam& GetParam() const { return Param; }
     // Cells chosen for a run with cell correction (StoredReference scheme).
-    void SetCorrectionCells(const std::vector<int32_t>& cells) { correctionCells_ = cells; }
+    void SetCorrectionCells(const std::vector<int32_t>& cells) override { correctionCells_ = cells; }
 
     // Clears the readings and loads a .pmd file; its parameters become the
     // run's. The next run measures its reference again.

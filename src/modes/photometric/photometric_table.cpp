@@ -6,11 +6,6 @@
 
 namespace absorbix {
 
-QString WaveCaption(int tenths) {
-    QString nm = tenths % 10 == 0 ? QString::number(tenths / 10) : QString::number(tenths / 10.0, 'f', 1);
-    return nm + QStringLiteral("nm");
-}
-
 QString ValueText(const std::optional<double>& value, int decimals) {
     if (!value) return QStringLiteral("---");
     // "0.000", not "-0.000", for a small negative reading.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "modes/photometric/photometric_record.h"
+#include "records/result_format.h"
 
 namespace absorbix {
 
@@ -24,8 +25,6 @@ struct TPhotometricCaptions {
     QString Average = QStringLiteral("Avg");
 };
 
-// "650.5nm" for 6505.
-QString WaveCaption(int tenths);
 // A value with `decimals` decimals, "---" when missing.
 QString ValueText(const std::optional<double>& value, int decimals);
 

@@ -48,7 +48,7 @@ public:
     void SetMode(TQuantKind mode);
     TQuantKind Mode() const;
     // Cells chosen for a run with cell correction (StoredReference scheme).
-    void SetCorrectionCells(const std::vector<int32_t>& cells) { correctionCells_ = cells; }
+    void SetCorrectionCells(const std::vector<int32_t>& cells) override { correctionCells_ = cells; }
     // A method was loaded: the window measures unknowns only.
     void SetMethodLoaded(bool loaded) { methodLoaded_ = loaded; }
     bool MethodLoaded() const { return methodLoaded_; }

@@ -9,10 +9,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "instrument/auto_zero_exam.h"
-#include "instrument/dialogs/form_cell.h"
-#include "instrument/instrument_tables.h"
-#include "instrument/workstation.h"
 #include "kit/file_chooser.h"
 #include "kit/run_progress.h"
 #include "kit/language_file.h"
@@ -46,23 +42,16 @@ TPhotometricCaptions Captions() {
     return c;
 }
 
-QString ZeroFirstText() { return UiText2(QStringLiteral("Please Perform Zeroing First!"), QStringLiteral("请先调零!")); }
-
 }  // namespace
 
 TFormPhotometricScan::TFormPhotometricScan(const ModeWindowContext& context, QWidget* parent)
     : TTableWindowOf(context, QStringLiteral("FormPhotometricScan"), QStringLiteral("Photometric Measurement"),
                      kMaxPages, parent) {
-    port_ = Context().workstation ? Context().workstation->createPort() : nullptr;
     run_.create<TPhotometricExam>(this, port_, Context().instrument, this, &TFormPhotometricScan::handleMessage,
                                   ProgramFolderPath());
     Exam().SetForceReference(true);
     if (Context().settings && PhotometricSettings(*Context().settings).Have())
         Exam().SetParam(PhotometricSettings(*Context().settings).Get());
-    if (Capabilities().Cells == TCellScheme::ReferenceCopies) {
-        auto l = Tables().lock();
-        Tables().PhotoZeroCells.clear();
-    }
     connect(series_, &SeriesTimer::nextScan, this, &TFormPhotometricScan::nextRun);
     buildUi();
     if (UseLanguageFile()) ApplyLanguage(this);
@@ -76,7 +65,7 @@ TFormPhotometricScan::~TFormPhotometricScan() {
 }
 
 void TFormPhotometricScan::ReleaseRuns() {
-    zero_.release();
+    releaseZeroing();
     if (run_) run_->Release();
 }
 
@@ -106,16 +95,7 @@ void TFormPhotometricScan::addRecord(const QString& caption) {
 
 void TFormPhotometricScan::refresh(int page) {
     if (page < 0 || page >= PageCount()) return;
-    ResultsGrid* grid = Grid(page);
-    const std::vector<QStringList> rows = PhotometricTable(records_[static_cast<size_t>(page)], Captions());
-    int columns = 0;
-    for (const QStringList& r : rows) columns = std::max(columns, static_cast<int>(r.size()));
-    grid->setRowCount(std::max(static_cast<int>(rows.size()), kHeaderRows + 1));
-    grid->setColumnCount(columns);
-    grid->clearContents();
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c) grid->setCellText(static_cast<int>(r), c, rows[r][c]);
-    grid->setFixedRows(kHeaderRows);
+    FillGrid(Grid(page), PhotometricTable(records_[static_cast<size_t>(page)], Captions()), kHeaderRows);
 }
 
 bool TFormPhotometricScan::pageFits(int page, const TPhotometricParam& p) const {
@@ -126,70 +106,17 @@ bool TFormPhotometricScan::pageFits(int page, const TPhotometricParam& p) const 
 
 // ------------------------------------------------------------------- runs
 
-bool TFormPhotometricScan::chooseCells(TPhotometricParam& p) {
-    const int typeId = Instrument().typeId();
-    const int cellCount = Context().instrument->Profile ? Context().instrument->Profile->CellCount : 0;
-    const TFixedWaveScheme scheme = Exam().Scheme();
-    if (scheme == TFixedWaveScheme::ZeroSet) {
-        std::vector<int> zeroed;
-        bool empty;
-        {
-            auto l = Tables().lock();
-            zeroed = Tables().PhotoZeroCells;
-            empty = Tables().PhotoZeroTable.empty();
-        }
-        TPhotometricParam check = p;
-        check.SampleCells.assign(zeroed.begin(), zeroed.end());
-        Exam().SetParam(check);
-        // A zero set of other wavelengths would pair readings with the wrong references.
-        if (empty || zeroed.empty() || !Exam().ZeroSetFits()) {
-            InformationBox(this, ZeroFirstText());
-            return false;
-        }
-        TFormCell dlg(typeId, cellCount, zeroed, this);
-        if (RunDialog(dlg) != QDialog::Accepted || dlg.cells().empty()) return false;
-        p.SampleCells.assign(dlg.cells().rbegin(), dlg.cells().rend());
-        return true;
-    }
-    if (scheme == TFixedWaveScheme::ReferenceCopies) {
-        std::vector<int> offered;
-        {
-            auto l = Tables().lock();
-            offered = Tables().PhotoZeroCells;
-        }
-        const bool noneZeroed = offered.empty();
-        if (noneZeroed) offered.assign(p.SampleCells.begin(), p.SampleCells.end());
-        TFormCell dlg(typeId, cellCount, offered, this);
-        if (RunDialog(dlg) != QDialog::Accepted || dlg.cells().empty()) return false;
-        p.SampleCells.assign(dlg.cells().rbegin(), dlg.cells().rend());
-        if (firstRun_ || noneZeroed) Exam().SetForceReference(true);
-        return true;
-    }
-    bool correction = false;
-    std::vector<int> corrCells;
-    {
-        auto l = Tables().lock();
-        correction = Tables().CellCorrOn;
-        corrCells = Tables().CellCorrCells;
-    }
-    if (!firstRun_ && correction != correctionOfLastRun_) {
-        // Readings with and without the correction do not belong on one page.
-        if (!Record(CurrentPage()).Points.empty() && OpenPage() < 0) return false;
-        Exam().SetForceReference(true);
-    }
-    correctionOfLastRun_ = correction;
-    if (scheme == TFixedWaveScheme::StoredReference) {
-        std::vector<int32_t> cells;
-        for (int c : corrCells)
-            if (!Capabilities().IsCorrectionReference(c, cellCount)) cells.push_back(c);
-        if (cells.empty()) {
-            InformationBox(this, MessageText(kMsgEmendateCell));
-            return false;
-        }
-        Exam().SetCorrectionCells(cells);
-    }
-    return true;
+bool TFormPhotometricScan::openPageForNewCorrection() {
+    return Record(CurrentPage()).Points.empty() || OpenPage() >= 0;
 }
+
+void TFormPhotometricScan::onZeroingComplete(const std::vector<int>& cells) {
+    TPhotometricParam p = Exam().GetParam();
+    p.SampleCells.assign(cells.begin(), cells.end());
+    Exam().SetParam(p);
+}
+
+bool TFormPhotometricScan::chooseCells(TPhotometricParam& p) { return TFixedWaveWindow::chooseCells(p.SampleCells); }
 
 void TFormPhotometricScan::StartCommand() {
     if (StatusRefused()) return;
@@ -225,10 +152,7 @@ void TFormPhotometricScan::nextRun() {
 
 void TFormPhotometricScan::StopCommand() {
     series_->stop();
-    if (zero_) {
-        zero_->Stop();
-        zero_.release();
-    }
+    stopZeroing();
     Exam().Stop();
     Prompts().closeWaitBoxes();
     progress()->cancel();
@@ -238,7 +162,7 @@ void TFormPhotometricScan::StopCommand() {
 bool TFormPhotometricScan::RepeatWaiting() const { return series_->waiting(); }
 
 bool TFormPhotometricScan::RunActive() const {
-    return Exam().ExamState == esRunning || RepeatWaiting() || (zero_ && zero_->ExamState == esRunning);
+    return Exam().ExamState == esRunning || RepeatWaiting() || zeroingRunning();
 }
 
 void TFormPhotometricScan::StopForClose() { StopCommand(); }
@@ -250,13 +174,10 @@ void TFormPhotometricScan::handleMessage(const ExamMessage& m) {
         switch (m.id) {
         case WM_EXAM_POINT: onPoint(m); break;
         case WM_EXAM_FORMULA: refresh(measuring_); break;
-        case WM_ZEROING_DONE: {
+        case WM_ZEROING_DONE:
             // A cell changer's reference pass: these cells are zeroed now.
-            auto l = Tables().lock();
-            Tables().PhotoZeroCells.assign(Exam().Param.SampleCells.begin(), Exam().Param.SampleCells.end());
-            Tables().PhotoZeroWaves.assign(Exam().Param.Waves.begin(), Exam().Param.Waves.end());
+            noteCellsZeroed(Exam().Param.SampleCells, Exam().Param.Waves);
             break;
-        }
         case WM_EXAM_DONE: onExamDone(); break;
         case WM_EXAM_LINK_LOST:
             series_->stop();
@@ -271,11 +192,16 @@ void TFormPhotometricScan::handleMessage(const ExamMessage& m) {
 
 void TFormPhotometricScan::onPoint(const ExamMessage& m) {
     if (measuring_ < 0 || measuring_ >= PageCount()) return;
-    const std::optional<TExamPoint> point = Exam().WaveData().StoredPoint(m.index);
-    if (!point) return;
+    TExamPoint point;
+    {
+        auto& data = Exam().WaveData();
+        auto l = data.lock();
+        if (!TExamData::InRange(m.index, data.Points)) return;
+        point = data.Points[static_cast<size_t>(m.index)];
+    }
     TPhotometricRecord& r = records_[static_cast<size_t>(measuring_)];
     r.Param = Exam().GetParam();
-    r.Points.push_back(*point);
+    r.Points.push_back(point);
     markUnsaved(measuring_);
     refresh(measuring_);
 }
@@ -334,62 +260,7 @@ void TFormPhotometricScan::ApplyParam(const TPhotometricParam& p) {
 
 void TFormPhotometricScan::ZeroCommand() {
     if (StatusRefused()) return;
-    const TPhotometricParam& p = Exam().GetParam();
-    std::vector<int> cells(p.SampleCells.begin(), p.SampleCells.end());
-    if (Capabilities().MultiCell()) {
-        const int cellCount = Context().instrument->Profile ? Context().instrument->Profile->CellCount : 0;
-        TFormCell dlg(Instrument().typeId(), cellCount, cells, this);
-        if (RunDialog(dlg) != QDialog::Accepted || dlg.cells().empty()) return;
-        cells.assign(dlg.cells().rbegin(), dlg.cells().rend());
-    }
-    {
-        auto l = Tables().lock();
-        Tables().PhotoZeroWaves.assign(p.Waves.begin(), p.Waves.end());
-        Tables().PhotoZeroCells = cells;
-    }
-    zeroCells_ = cells;
-    auto* zero = zero_.create<TAutoZeroExam>(this, port_, Context().instrument, this,
-                                             &TFormPhotometricScan::handleZeroMessage);
-    progress()->begin();
-    if (!zero->Start()) {
-        progress()->cancel();
-        Prompts().startFailed(*zero);
-        zero_.release();
-    }
-}
-
-void TFormPhotometricScan::handleZeroMessage(const ExamMessage& m) {
-    if (zero_) trackProgress(m, *zero_.exam());
-    if (zero_ && Prompts().handle(m, *zero_.exam())) {
-        emit messageHandled(m.id);
-        return;
-    }
-    switch (m.id) {
-    case WM_ZEROING_DONE:
-        Prompts().closeWaitBoxes();
-        if (Capabilities().ZeroingDoneEndsRun) {
-            progress()->finish();  // the window ends this run: no 0x501 follows
-            zero_->Stop();
-            zero_.release();
-            TPhotometricParam p = Exam().GetParam();
-            p.SampleCells.assign(zeroCells_.begin(), zeroCells_.end());
-            Exam().SetParam(p);
-            InformationBox(this, UiText2(QStringLiteral("Zeroing Complete!"), QStringLiteral("调零完成!")));
-        } else if (zero_) {
-            zero_->Resume();
-        }
-        break;
-    case WM_EXAM_DONE:
-        Prompts().closeWaitBoxes();
-        zero_.release();
-        break;
-    case WM_EXAM_LINK_LOST:
-        zero_.release();
-        Prompts().linkLost(m);
-        break;
-    default: break;
-    }
-    emit messageHandled(m.id);
+    startZeroing(Exam().GetParam().Waves, Exam().GetParam().SampleCells);
 }
 
 void TFormPhotometricScan::GotoLambdaCommand() {
@@ -439,13 +310,7 @@ bool TFormPhotometricScan::BuildReport(TReport& report) {
     const TPhotometricRecord& r = Record(page);
     report.setValue(QStringLiteral("mmDataMode"), r.Param.ResultType == 1 ? QStringLiteral("T%") : QStringLiteral("Abs"));
     report.setValue(QStringLiteral("mmMeasureTime"), r.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-    const std::vector<QStringList> rows = PhotometricTable(r, Captions());
-    int columns = 0;
-    for (const QStringList& row : rows) columns = std::max(columns, static_cast<int>(row.size()));
-    TextTable table(static_cast<int>(rows.size()), columns);
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (int c = 0; c < rows[i].size(); ++c) table.SetCell(static_cast<int>(i), c, rows[i][c]);
-    report.setRows(table, 1);
+    SetReportRows(report, PhotometricTable(r, Captions()));
     return true;
 }
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "instrument/exam_messages.h"
-#include "kit/table_window.h"
 #include "kit/run_owner.h"
+#include "modes/fixed_wave/window/fixed_wave_window.h"
 #include "modes/photometric/photometric_exam.h"
 #include "modes/photometric/photometric_record.h"
 #include "records/run_journal_reader.h"
@@ -31,7 +31,7 @@ class ResultsGrid;
 class SeriesTimer;
 class TReport;
 
-class TFormPhotometricScan : public TTableWindowOf<TPhotometricRecord> {
+class TFormPhotometricScan : public TTableWindowOf<TPhotometricRecord, TFixedWaveWindow> {
     Q_OBJECT
 public:
     static constexpr int kMaxPages = 50;
@@ -55,7 +55,6 @@ public:
     // ---- pages ----
 
     TPhotometricExam& Exam() const { return *run_.as<TPhotometricExam>(); }
-    bool ZeroRunActive() const { return static_cast<bool>(zero_); }
     bool RepeatWaiting() const;
     void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
 
@@ -63,7 +62,9 @@ protected:
     bool RunActive() const override;
     void StopForClose() override;
     void ReleaseRuns() override;
-
+    TFixedWaveExam& FixedWaveRun() const override { return Exam(); }
+    bool openPageForNewCorrection() override;
+    void onZeroingComplete(const std::vector<int>& cells) override;
     void addRecord(const QString& caption) override;
     void refresh(int page) override;
     QString dataFileFilter() const override;
@@ -77,7 +78,6 @@ private:
     void buildUi();
     QToolBar* buildToolBar();
     void handleMessage(const ExamMessage& m);
-    void handleZeroMessage(const ExamMessage& m);
     void onPoint(const ExamMessage& m);
     void onExamDone();
     void nextRun();
@@ -89,12 +89,7 @@ private:
     // Whether readings measured with `p` fit the page's table.
     bool pageFits(int page, const TPhotometricParam& p) const;
 
-    std::shared_ptr<SerialPort> port_;
     RunOwner run_;
-    RunOwner zero_;
-    std::vector<int> zeroCells_;
-    bool correctionOfLastRun_ = false;
-    bool firstRun_ = true;
 };
 
 }  // namespace absorbix
