@@ -58,6 +58,8 @@ int TTableWindow::OpenPage() {
 
 void TTableWindow::SelectPage(int index) { pages_->select(index); }
 
+bool TTableWindow::RepeatWaiting() const { return series_->waiting(); }
+
 int TTableWindow::pageToFill() {
     const int page = CurrentPage();
     if (page >= 0 && !pageHoldsData(page)) return page;

@@ -47,6 +47,8 @@ public:
     int OpenPage();
     void SelectPage(int index);
     bool PageUnsaved(int page) const { return unsaved_.count(page) > 0; }
+    // A repeat series waits for its next run.
+    bool RepeatWaiting() const;
 
     // ---- files ----
     void SaveCommand() override;

@@ -176,8 +176,6 @@ void TFormDNAProt::StopCommand() {
     showStatus(QString());
 }
 
-bool TFormDNAProt::RepeatWaiting() const { return series_->waiting(); }
-
 bool TFormDNAProt::RunActive() const { return Exam().ExamState == esRunning || RepeatWaiting() || zeroingRunning(); }
 
 void TFormDNAProt::StopForClose() { StopCommand(); }

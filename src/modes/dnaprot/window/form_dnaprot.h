@@ -57,7 +57,6 @@ public:
     // ---- pages ----
 
     TDNAProtExam& Exam() const { return *run_.as<TDNAProtExam>(); }
-    bool RepeatWaiting() const;
 
 protected:
     bool RunActive() const override;

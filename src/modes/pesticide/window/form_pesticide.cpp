@@ -328,8 +328,6 @@ void TFormPesticide::StopCommand() {
     showStatus(QString());
 }
 
-bool TFormPesticide::RepeatWaiting() const { return series_->waiting(); }
-
 bool TFormPesticide::RunActive() const {
     return Exam().ExamState == esRunning || CountdownRunning() || RepeatWaiting();
 }

@@ -69,8 +69,6 @@ public:
     // 1 start phase, 0 end phase.
     int Phase() const { return phase_; }
     QString CountdownText() const;
-    // Waiting between the cycles of a repeat series.
-    bool RepeatWaiting() const;
 
     TPesticideExam& Exam() const { return *run_.as<TPesticideExam>(); }
 

@@ -159,8 +159,6 @@ void TFormPhotometricScan::StopCommand() {
     showStatus(QString());
 }
 
-bool TFormPhotometricScan::RepeatWaiting() const { return series_->waiting(); }
-
 bool TFormPhotometricScan::RunActive() const {
     return Exam().ExamState == esRunning || RepeatWaiting() || zeroingRunning();
 }

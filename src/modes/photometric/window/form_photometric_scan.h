@@ -55,7 +55,6 @@ public:
     // ---- pages ----
 
     TPhotometricExam& Exam() const { return *run_.as<TPhotometricExam>(); }
-    bool RepeatWaiting() const;
     void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
 
 protected:
