@@ -370,6 +370,44 @@ void TCurveWindow::nextSeriesRun() {
     }
 }
 
+void TCurveWindow::handleSideRunMessage(RunOwner& run, const ExamMessage& m, const std::function<void()>& done,
+                                        const std::function<void(const ExamMessage&)>& other) {
+    if (holdWhileAsking(m, [this, &run, done, other](const ExamMessage& held) {
+            handleSideRunMessage(run, held, done, other);
+        }))
+        return;
+    if (run) trackProgress(m, *run.exam());
+    if (!run || !Prompts().handle(m, *run.exam())) {
+        switch (m.id) {
+        case WM_ZEROING_DONE:
+        case WM_EXAM_DONE: done(); break;
+        case WM_EXAM_LINK_LOST:
+            run.release();
+            Prompts().linkLost(m);
+            break;
+        default:
+            if (other) other(m);
+            break;
+        }
+    }
+    emit messageHandled(m.id);
+}
+
+void TCurveWindow::overlayPoint(double x, double y) {
+    if (runSettings().overlay && overlayPlot_->channelCount() > 1)
+        overlayPlot_->addPoint(overlayPlot_->channelCount() - 1, x, y);
+}
+
+void TCurveWindow::afterStop(bool keepPage) {
+    Prompts().closeWaitBoxes();
+    overlayMenuEnabled_ = true;
+    if (keepPage) return;
+    if (TCurvePage* page = CurvePage(CurrentPage())) page->Clear();
+    if (runSettings().overlay && overlayPlot_->channelCount() > 1)
+        overlayPlot_->clearChannel(overlayPlot_->channelCount() - 1);
+    showStatus(QString());
+}
+
 QString TCurveWindow::operatorName() const {
     return Context().printParam ? Context().printParam->Operator : QString();
 }

@@ -24,6 +24,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "kit/curve_page.h"
@@ -162,6 +163,18 @@ protected:
     // Saves the current page under the numbered name of the automatic save;
     // false, told why, when it fails.
     bool autoSavePage();
+    // The messages of a side run of the window (a baseline or zeroing run
+    // owned by `run`): its progress and prompts, its end (`done`), a lost
+    // link (the run released); `other` sees the rest.
+    void handleSideRunMessage(RunOwner& run, const ExamMessage& m, const std::function<void()>& done,
+                              const std::function<void(const ExamMessage&)>& other = {});
+    // A point of the running run drawn into the overlay's newest channel
+    // too, when the run draws into the overlay.
+    void overlayPoint(double x, double y);
+    // After Stop: a run broken off leaves its page empty (its readings are
+    // not a whole run) unless `keepPage` (a series that was only waiting
+    // keeps its finished runs).
+    void afterStop(bool keepPage);
     SeriesTimer* series_ = nullptr;
 
     // Adds a plot page and a table page captioned "Data<n>" and makes the

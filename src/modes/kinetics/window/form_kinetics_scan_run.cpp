@@ -126,13 +126,7 @@ void TFormKineticsScan::StopCommand() {
     Instrument().setStatus(isReady);
     exam()->SetForceReference(true);
     referenceCells_.clear();
-    Prompts().closeWaitBoxes();
-    overlayMenuEnabled_ = true;
-    if (inZeroing || waiting) return;  // the finished runs of a series are kept
-    if (TKineticsPage* page = Current()) page->Clear();
-    if (exam()->GetParam().Overlay && overlayPlot_->channelCount() > 1)
-        overlayPlot_->clearChannel(overlayPlot_->channelCount() - 1);
-    showStatus(QString());
+    afterStop(inZeroing || waiting);  // the finished runs of a series are kept
 }
 
 // ---------------------------------------------------------------- messages
@@ -158,20 +152,7 @@ void TFormKineticsScan::handleMessage(const ExamMessage& m) {
 }
 
 void TFormKineticsScan::handleZeroingMessage(const ExamMessage& m) {
-    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleZeroingMessage(held); })) return;
-    if (zeroing_) trackProgress(m, *zeroing_.exam());
-    if (!zeroing_ || !Prompts().handle(m, *zeroing_.exam())) {
-        switch (m.id) {
-        case WM_ZEROING_DONE:
-        case WM_EXAM_DONE: onZeroingDone(true); break;
-        case WM_EXAM_LINK_LOST:
-            zeroing_.release();
-            Prompts().linkLost(m);
-            break;
-        default: break;
-        }
-    }
-    emit messageHandled(m.id);
+    handleSideRunMessage(zeroing_, m, [this] { onZeroingDone(true); });
 }
 
 void TFormKineticsScan::onPoint(const ExamMessage& m) {
@@ -188,7 +169,7 @@ void TFormKineticsScan::onPoint(const ExamMessage& m) {
     const double x = r.X(i);
     const double y = r.Value(i);
     const TKineticsExamParam& p = r.Param;
-    if (p.Overlay && overlayPlot_->channelCount() > 1) overlayPlot_->addPoint(overlayPlot_->channelCount() - 1, x, y);
+    overlayPoint(x, y);
     showStatus(QStringLiteral("Time(s):") + TKineticsPage::TimeText(x) + "  " +
                QString::fromLatin1(DataModeName(p.ResultType)) + ":" + TKineticsPage::ValueText(y, p.ResultDecimal));
 }

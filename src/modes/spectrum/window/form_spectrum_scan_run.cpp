@@ -120,13 +120,7 @@ void TFormSpectrumScan::StopCommand() {
     Instrument().setStatus(isReady);
     exam()->SetForceReference(true);
     referenceCells_.clear();
-    Prompts().closeWaitBoxes();
-    overlayMenuEnabled_ = true;
-    if (inBaseline || waiting) return;  // the finished scans of a series are kept
-    if (TSpectrumPage* page = Current()) page->Clear();
-    if (exam()->GetParam().Overlay && overlayPlot_->channelCount() > 1)
-        overlayPlot_->clearChannel(overlayPlot_->channelCount() - 1);
-    showStatus(QString());
+    afterStop(inBaseline || waiting);  // the finished scans of a series are kept
 }
 
 // ---------------------------------------------------------------- messages
@@ -154,21 +148,10 @@ void TFormSpectrumScan::handleMessage(const ExamMessage& m) {
 }
 
 void TFormSpectrumScan::handleBaselineMessage(const ExamMessage& m) {
-    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleBaselineMessage(held); })) return;
-    if (baseline_) trackProgress(m, *baseline_.exam());
-    if (!baseline_ || !Prompts().handle(m, *baseline_.exam())) {
-        switch (m.id) {
-        case WM_REFERENCE_POINT: showStatus(StatusWavelengthLabel() + TSpectrumPage::WaveText(m.wParam / 10.0)); break;
-        case WM_ZEROING_DONE:
-        case WM_EXAM_DONE: onZeroingDone(true); break;
-        case WM_EXAM_LINK_LOST:
-            baseline_.release();
-            Prompts().linkLost(m);
-            break;
-        default: break;
-        }
-    }
-    emit messageHandled(m.id);
+    handleSideRunMessage(baseline_, m, [this] { onZeroingDone(true); }, [this](const ExamMessage& other) {
+        if (other.id == WM_REFERENCE_POINT)
+            showStatus(StatusWavelengthLabel() + TSpectrumPage::WaveText(other.wParam / 10.0));
+    });
 }
 
 void TFormSpectrumScan::onPoint(const ExamMessage& m) {
@@ -185,7 +168,7 @@ void TFormSpectrumScan::onPoint(const ExamMessage& m) {
     const double x = r.X(i);
     const double y = r.Value(i);
     const TSpectrumExamParam& p = r.Param;
-    if (p.Overlay && overlayPlot_->channelCount() > 1) overlayPlot_->addPoint(overlayPlot_->channelCount() - 1, x, y);
+    overlayPoint(x, y);
     showStatus(StatusWavelengthLabel() + TSpectrumPage::WaveText(x) + "  " +
                QString::fromLatin1(DataModeName(p.ResultType)) + ":" + TSpectrumPage::ValueText(y, p.ResultDecimal));
 }
