@@ -24,7 +24,7 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Kinetics,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormKineticsScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormKineticsScan*>(w)->LoadFile(file); },
-                  {}});
+                  [](QWidget* w, const TJournalContents& j) { return static_cast<TFormKineticsScan*>(w)->RecoverRun(j); }});
     registry.add(MeasureMode::Photometric,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPhotometricScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormPhotometricScan*>(w)->LoadFile(file); },
@@ -32,7 +32,9 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Quant,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormQuantitativeAnalysis(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormQuantitativeAnalysis*>(w)->LoadFile(file); },
-                  {}});
+                  [](QWidget* w, const TJournalContents& j) {
+                      return static_cast<TFormQuantitativeAnalysis*>(w)->RecoverRun(j);
+                  }});
 }
 
 }  // namespace absorbix

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "instrument/instrument_tables.h"
+#include "modes/quant/quant_journal.h"
 #include "modes/quant/quant_record_file.h"
+#include "records/program_folder.h"
 
 namespace absorbix {
 
@@ -31,10 +33,17 @@ TQuantExam::TQuantExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstru
     ExamKind = ekQuant;
     Data = std::make_unique<TQuantExamData>();
     Data->SetEndTime(QDateTime::currentDateTime());
+    if (!programFolder_.isEmpty()) SetJournalFolder(ProgramFolder(programFolder_).tempDir());
     LoadDefaults();
 }
 
 TQuantExam::~TQuantExam() { Release(); }
+
+bool TQuantExam::DescribeJournal(TJournalHeader& header) const {
+    auto l = Data->lock();
+    DescribeQuantJournal(QuantData().Page, QuantData().Mode, header);
+    return true;
+}
 
 void TQuantExam::LoadDefaults() {
     const int cells = Instrument && Instrument->Profile ? Instrument->Profile->CellCount : 0;

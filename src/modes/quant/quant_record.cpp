@@ -99,6 +99,11 @@ TConcValue UnknownConc(const TQuantRecord& r, double abs) {
 }
 
 TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool concentration) {
+    return EvaluateSolution(r, kind, s, concentration, r.CurveRange());
+}
+
+TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool concentration,
+                                 const std::optional<TConcRange>& curveRange) {
     TSolutionValues v;
     v.Solution = s;
     const int f = r.FormulaCount();
@@ -128,7 +133,7 @@ TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool c
         if (!own->Abs) {
             v.ConcFault = TCurveFault::NoAbsorbance;
         } else {
-            const TConcValue c = UnknownConc(r, static_cast<double>(*own->Abs));
+            const TConcValue c = CurveConc(r.Param.KList, r.Param.PowerCount, static_cast<double>(*own->Abs), curveRange);
             conc = c.Value;
             v.ConcFault = c.Fault;
         }

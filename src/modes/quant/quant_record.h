@@ -85,6 +85,10 @@ struct TSolutionValues {
 // from the concentration formulas (CalcWay 2) or the curve, stored on its
 // own result.
 TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool concentration);
+// The same with the concentrations the curve stands on given (a page that
+// no longer holds its standards, as one recovered from a run journal).
+TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool concentration,
+                                 const std::optional<TConcRange>& curveRange);
 
 // ---- editing ----
 

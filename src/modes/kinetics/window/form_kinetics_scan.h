@@ -21,6 +21,7 @@
 #include "modes/kinetics/kinetics_exam.h"
 #include "modes/kinetics/kinetics_record_processing.h"
 #include "modes/kinetics/window/kinetics_page.h"
+#include "records/run_journal_reader.h"
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -55,6 +56,10 @@ public:
     bool SavePageTo(const QString& fileName);
     void LoadCommand() override;
     bool LoadFile(const QString& fileName);
+    // The points of a run that did not end (its journal) on unsaved pages:
+    // one for a run over one cell, one per cell for a run over several.
+    // False when the journal holds no point.
+    bool RecoverRun(const TJournalContents& journal);
     void ExportCommand() override;
     bool ExportTo(const QString& fileName);
     void ExportCsvCommand() override;
