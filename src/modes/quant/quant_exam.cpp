@@ -230,7 +230,10 @@ void TQuantExam::ReplayPoints() {
         for (int w = 0; w < n; ++w) {
             const size_t i = static_cast<size_t>(s) * static_cast<size_t>(n) + static_cast<size_t>(w);
             if (i >= page.Points(kind).size()) break;
-            const double value = *page.Reading(kind, s, w);
+            // A reading without a value (a damaged file) is not reported.
+            const std::optional<double> reading = page.Reading(kind, s, w);
+            if (!reading) continue;
+            const double value = *reading;
             post(WM_EXAM_POINT, page.Points(kind)[i].X, FloatBits(static_cast<float>(value)), value,
                  static_cast<int32_t>(i));
         }

@@ -56,7 +56,12 @@ std::optional<double> TQuantRecord::Reading(TQuantKind kind, int s, int wave) co
     if (s < 0 || wave < 0 || wave >= n) return std::nullopt;
     const size_t i = static_cast<size_t>(s) * static_cast<size_t>(n) + static_cast<size_t>(wave);
     if (i >= Points(kind).size()) return std::nullopt;
-    return FixedWaveValue(Points(kind)[i], Param.ResultType);
+    // A reading that is no number (a damaged file: a ratio that is not a
+    // number, infinite, or too large for T%) has no value to show or
+    // compute with.
+    const double v = FixedWaveValue(Points(kind)[i], Param.ResultType);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 const TQuantResult* TQuantRecord::Result(TQuantKind kind, int s) const {
