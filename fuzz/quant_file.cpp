@@ -22,10 +22,6 @@ void CheckValue(const std::optional<double>& v, const char* rule) {
     if (v && !std::isfinite(*v)) fuzz::Fail(rule);
 }
 
-void CheckValue(const std::optional<float>& v, const char* rule) {
-    if (v && !std::isfinite(*v)) fuzz::Fail(rule);
-}
-
 void CheckPage(TQuantRecord record, bool method) {
     (void)CurveAfterLoad(record, method);
     for (TQuantKind kind : {qkStandard, qkUnknown}) {
