@@ -3,8 +3,9 @@
 // ExamFileError; after the curve is taken up as a window does (fitted from
 // the standards where the file asks for it) every value the tables show is
 // a number or missing, and so is every concentration worked out on the
-// page's curve; a page that loads saves, and that file loads and saves
-// again to the same bytes.
+// page's curve; a page that loads saves (unless a text decoded from damaged
+// bytes fits the file's text field in no encoding), and that file loads and
+// saves again to the same bytes.
 #include <QString>
 #include <cmath>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "modes/quant/quant_record_file.h"
 #include "modes/quant/quant_table.h"
 #include "records/file_error.h"
+#include "records/text_decoding.h"
 
 using namespace absorbix;
 
@@ -42,6 +44,25 @@ void CheckPage(TQuantRecord record, bool method) {
     (void)QuantCurveEquation(record.Param);
 }
 
+// Whether a text fits a file's text field (256 bytes) in UTF-8 or, read
+// back the same, in GB18030. A text decoded from damaged bytes, with
+// replacement characters, may fit in neither: saving it is refused.
+bool FitsATextField(const QString& text) {
+    if (text.toUtf8().size() <= 256) return true;
+    const QByteArray gb = EncodeText(text, TextEncoding::Gb18030);
+    return gb.size() <= 256 && DecodeFileText(gb) == text;
+}
+
+bool EveryTextFits(const TQuantParam& p) {
+    QStringList texts{p.MethodName, p.Note};
+    for (const TQuanFormula& f : p.AbsFormulaList) texts << f.Content;
+    for (const TQuanConcFormula& f : p.ConcFormulas) texts << f.Content;
+    texts << p.KList;
+    for (const QString& t : texts)
+        if (!FitsATextField(t)) return false;
+    return true;
+}
+
 template <class Load, class Save>
 void RoundTrip(const QString& suffix, Load load, Save save, const TQuantRecord& record) {
     try {
@@ -52,7 +73,7 @@ void RoundTrip(const QString& suffix, Load load, Save save, const TQuantRecord& 
         if (fuzz::ReadFileBytes(first) != fuzz::ReadFileBytes(second))
             fuzz::Fail("a loaded page saves to bytes that load and save the same");
     } catch (const ExamFileError&) {
-        fuzz::Fail("a page that loaded saves and loads again");
+        if (EveryTextFits(record.Param)) fuzz::Fail("a page that loaded saves and loads again");
     }
 }
 
