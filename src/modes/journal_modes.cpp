@@ -2,8 +2,12 @@
 
 #include "modes/dnaprot/dnaprot_journal.h"
 #include "modes/dnaprot/dnaprot_record_file.h"
+#include "modes/kinetics/kinetics_journal.h"
+#include "modes/kinetics/kinetics_record_file.h"
 #include "modes/photometric/photometric_journal.h"
 #include "modes/photometric/photometric_record_file.h"
+#include "modes/quant/quant_journal.h"
+#include "modes/quant/quant_record_file.h"
 #include "modes/spectrum/spectrum_journal.h"
 #include "modes/spectrum/spectrum_record_file.h"
 #include "records/exam_file.h"
@@ -20,6 +24,10 @@ const std::vector<TJournalMode>& JournalModes() {
          }},
         {QLatin1String(kDNAProtJournalMode), eftDNAProt, QStringLiteral("DNA/protein run"),
          [](const TJournalContents& j, const QString& file) { SaveDNAProtRecord(file, DNAProtRecordFromJournal(j)); }},
+        {QLatin1String(kQuantJournalMode), eftQuant, QStringLiteral("quantitative run"),
+         [](const TJournalContents& j, const QString& file) { SaveQuantRecord(file, QuantRecordFromJournal(j)); }},
+        {QLatin1String(kKineticsJournalMode), eftKinetics, QStringLiteral("kinetics scan"),
+         [](const TJournalContents& j, const QString& file) { SaveKineticsRecord(file, KineticsRecordFromJournal(j)); }},
     };
     return modes;
 }

@@ -220,7 +220,14 @@ void TExamFile::WriteDouble(double value) {
 }
 
 void TExamFile::WriteString(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // A text read from an older installation's file in GB18030 may not fit
+    // the field as UTF-8 (three bytes a Chinese character against two): it
+    // goes back in GB18030 then, when those bytes read back as the same text.
+    if (static_cast<uint32_t>(bytes.size()) > kMaxStringLength) {
+        const QByteArray gb = EncodeText(text, TextEncoding::Gb18030);
+        if (static_cast<uint32_t>(gb.size()) <= kMaxStringLength && DecodeFileText(gb) == text) bytes = gb;
+    }
     if (static_cast<uint32_t>(bytes.size()) > kMaxStringLength)
         throw ExamFileError(currentName_, QStringLiteral("Cannot save %1: the text \"%2...\" is longer than %3 bytes")
                                               .arg(currentName_, text.left(20))

@@ -172,8 +172,10 @@ protected:
     void WriteInt(uint32_t value, int width);  // width 1, 2 or 4
     void WriteSingle(float value);
     void WriteDouble(double value);
-    // Strings longer than kMaxStringLength bytes cannot be read back and are
-    // refused with ExamFileError before anything reaches the disk.
+    // UTF-8, or GB18030 when only that fits and reads back the same (a text
+    // from an older installation's file). A text longer than
+    // kMaxStringLength bytes either way cannot be read back and is refused
+    // with ExamFileError before anything reaches the disk.
     void WriteString(const QString& text);
     void WriteBytes(const void* data, size_t size);
     void WriteReading(const TExamPoint& p);

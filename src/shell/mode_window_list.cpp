@@ -26,7 +26,7 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Kinetics,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormKineticsScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormKineticsScan*>(w)->LoadFile(file); },
-                  {}});
+                  [](QWidget* w, const TJournalContents& j) { return static_cast<TFormKineticsScan*>(w)->RecoverRun(j); }});
     registry.add(MeasureMode::Photometric,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPhotometricScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormPhotometricScan*>(w)->LoadFile(file); },
@@ -34,7 +34,9 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Quant,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormQuantitativeAnalysis(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormQuantitativeAnalysis*>(w)->LoadFile(file); },
-                  {}});
+                  [](QWidget* w, const TJournalContents& j) {
+                      return static_cast<TFormQuantitativeAnalysis*>(w)->RecoverRun(j);
+                  }});
     registry.add(MeasureMode::Pesticide,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormPesticide(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormPesticide*>(w)->LoadFile(file); },

@@ -308,3 +308,32 @@ TEST_F(QuantFileTest, FilesThatAreNotPagesAndDamagedFiles) {
     EXPECT_THROW(SaveQuantRecord(Path("keep.qtd"), tooLong), ExamFileError);
     EXPECT_EQ(FileBytes(Path("keep.qtd")), before);
 }
+
+// A note an older installation wrote in GB18030 takes two bytes a Chinese
+// character, UTF-8 three: 100 characters fit the 256-byte text field only
+// in GB18030, so the page is saved with that note in GB18030 and reads back
+// the same. 129 characters fit in neither (258 bytes): the save is refused
+// and the older file kept.
+TEST_F(QuantFileTest, ALongChineseTextFromAnOlderFileSavesInItsOwnCodePage) {
+    const struct {
+        int characters;
+        bool saves;
+    } cases[] = {{100, true}, {128, true}, {129, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters);
+        TQuantRecord page = Page();
+        page.Param.Note = QString(c.characters, QChar(0x6C49));  // 汉, GB18030 BA BA
+        const QString file = Path("note.qtd");
+        WriteBytes(file, "older file");
+        if (!c.saves) {
+            EXPECT_THROW(SaveQuantRecord(file, page), ExamFileError);
+            EXPECT_EQ(FileBytes(file), QByteArray("older file"));
+            continue;
+        }
+        SaveQuantRecord(file, page);
+        const QByteArray bytes = FileBytes(file);
+        const QByteArray stored = QByteArray(2 * c.characters, '\xBA');
+        EXPECT_TRUE(bytes.contains(stored)) << "the note is not in GB18030";
+        EXPECT_EQ(LoadQuantRecord(file).Param.Note, page.Param.Note);
+    }
+}

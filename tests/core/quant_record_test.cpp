@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 
 #include "modes/quant/quant_methods.h"
 #include "modes/quant/quant_record_file.h"
@@ -348,4 +349,43 @@ TEST(QuantRecord, HandAddedStandardsFollowTheMeasuredOnesAndJoinTheCurve) {
     EXPECT_EQ(EnterStandardAbs(r, 1, std::nanf("")), TCurveFault::TooFewStandards);
     EXPECT_FALSE(r.Abs(qkStandard, 1));
     EXPECT_EQ(ParseCoefficients(r.Param.KList), k);
+}
+
+// A damaged file can hold a reading whose ratio is no number, infinite, or
+// so large that its T% overflows: such a reading has no value, so the table
+// shows "---", its formulas have no value and an unknown read from it gets
+// no concentration (found by fuzzing the data-file reader).
+TEST(QuantRecord, AReadingThatIsNoNumberHasNoValue) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        uint8_t resultType;
+        float ratio;
+    } cases[] = {
+        {"Abs, infinite ratio", 0, inf},
+        {"T%, ratio not a number", 1, std::numeric_limits<float>::quiet_NaN()},
+        {"T%, infinite ratio", 1, inf},
+        {"T%, ratio x 100 beyond the largest single", 1, 3.0e38f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        TQuantRecord page = PageAt({5500}, QStringLiteral("A*2"));
+        page.Param.ResultType = c.resultType;
+        page.Param.KList = {QStringLiteral("0"), QStringLiteral("1")};
+        page.Param.CalcWay = 1;
+        TExamPoint reading = ReadingOf(5500, 0.5, 3);
+        reading.Ratio = c.ratio;
+        page.UnknownPoints = {reading};
+        // As the fuzzer found it: in a data file, loaded.
+        const QString file = dir.filePath("damaged.qtd");
+        SaveQuantRecord(file, page);
+        TQuantRecord r = LoadQuantRecord(file);
+        EXPECT_FALSE(r.Reading(qkUnknown, 0, 0));
+        const TSolutionValues v = EvaluateSolution(r, qkUnknown, 0, true);
+        ASSERT_EQ(v.Abs.size(), 1u);
+        EXPECT_FALSE(v.Abs[0]);
+        EXPECT_FALSE(r.Conc(qkUnknown, 0));
+        EXPECT_EQ(QuantTable(r, qkUnknown, true).at(3), (QStringList{"1", "3", "---", "---", "---"}));
+    }
 }

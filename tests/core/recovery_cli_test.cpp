@@ -14,7 +14,12 @@
 
 #include "emulator/emulator_options.h"
 #include "emulator/instrument_model.h"
+#include "modes/kinetics/kinetics_journal.h"
+#include "modes/kinetics/kinetics_record_file.h"
+#include "modes/quant/quant_journal.h"
+#include "modes/quant/quant_record_file.h"
 #include "modes/spectrum/spectrum_record_file.h"
+#include "records/run_journal.h"
 #include "support/cli_runner.h"
 #include "support/sim_process.h"
 
@@ -127,6 +132,76 @@ TEST(RecoveryCliTest, AScanKilledMidRunIsRecoveredPointForPoint) {
     r = RunCli({"--home", home, "recover", id, "--out", recovered});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(r.err.contains("No run")) << r.err.toStdString();
+}
+
+// `recover ID --out FILE` writes each mode's own data file: a quantitative
+// run's .qtd, a kinetics run's .knd, with the journaled points as they were.
+TEST(RecoveryCliTest, QuantitativeAndKineticsRunsAreWrittenAsTheirDataFiles) {
+    QTemporaryDir tmp;
+    const QString home = MakeHome(tmp, QStringLiteral("sim"));
+    auto point = [](int x, int time, float ratio) {
+        absorbix::TExamPoint p;
+        p.X = static_cast<int16_t>(x);
+        p.Time = time;
+        p.Reference = 1000.f;
+        p.Sample = 1000.f * ratio;
+        p.Ratio = ratio;
+        return p;
+    };
+    // Kill-left journals: written, closed, never removed.
+    absorbix::TQuantRecord method;
+    method.Param.Waves = {5460};
+    method.Param.AbsFormulaList = {{"A"}};
+    method.Param.KList = {"0", "0.5"};  // Abs = 0.5 C
+    method.Param.CalcWay = 1;
+    absorbix::TJournalHeader quant;
+    absorbix::DescribeQuantJournal(method, absorbix::qkUnknown, quant);
+    quant.Started = QDateTime::currentDateTime();
+    const absorbix::TExamPointList unknowns = {point(5460, 1, 0.1f), point(5460, 2, 0.01f)};
+    absorbix::TKineticsExamParam timing;
+    timing.WaveLength = 3400;
+    timing.TimeInternal = 5;
+    timing.TimeCount = 60;
+    absorbix::TJournalHeader kinetics;
+    absorbix::DescribeKineticsJournal(timing, kinetics);
+    kinetics.Started = quant.Started.addSecs(1);
+    const absorbix::TExamPointList times = {point(0, 0, 0.5f), point(0, 5, 0.25f), point(0, 10, 0.125f)};
+    for (const auto& [header, points] : {std::pair{quant, unknowns}, std::pair{kinetics, times}}) {
+        auto j = absorbix::TRunJournal::Create(home + "/Temp", header);
+        ASSERT_TRUE(j);
+        for (const auto& p : points) j->AppendPoint(p);
+    }
+
+    CliResult r = RunCli({"--home", home, "recover", "--list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QString quantId, kineticsId;
+    for (const QString& line : r.out.split('\n', Qt::SkipEmptyParts)) {
+        if (line.contains("quantitative run")) quantId = line.section(' ', 0, 0);
+        if (line.contains("kinetics scan")) kineticsId = line.section(' ', 0, 0);
+    }
+    ASSERT_FALSE(quantId.isEmpty()) << r.out.toStdString();
+    ASSERT_FALSE(kineticsId.isEmpty()) << r.out.toStdString();
+
+    r = RunCli({"--home", home, "recover", quantId, "--out", tmp.filePath("unknowns")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const absorbix::TQuantRecord q = absorbix::LoadQuantRecord(tmp.filePath("unknowns.qtd"));
+    ASSERT_EQ(q.UnknownPoints.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(SameBits(q.UnknownPoints[i], unknowns[i])) << i;
+    // Abs 1 and 2 on Abs = 0.5 C.
+    ASSERT_TRUE(q.Conc(absorbix::qkUnknown, 0) && q.Conc(absorbix::qkUnknown, 1));
+    EXPECT_NEAR(*q.Conc(absorbix::qkUnknown, 0), 2.0, 1e-5);
+    EXPECT_NEAR(*q.Conc(absorbix::qkUnknown, 1), 4.0, 1e-5);
+
+    r = RunCli({"--home", home, "recover", kineticsId, "--out", tmp.filePath("enzyme")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const absorbix::TKineticsRecord k = absorbix::LoadKineticsRecord(tmp.filePath("enzyme.knd"));
+    EXPECT_EQ(k.Param.WaveLength, 3400);
+    EXPECT_EQ(k.Param.TimeInternal, 5);
+    ASSERT_EQ(k.Size(), 3);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(SameBits(k.Points[i], times[i])) << i;
+
+    r = RunCli({"--home", home, "recover", "--list"});
+    EXPECT_EQ(r.out, QString()) << "recovered runs kept their journals";
 }
 
 }  // namespace

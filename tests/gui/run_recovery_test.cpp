@@ -16,8 +16,12 @@
 #include "emulator/emulator.h"
 #include "kit/language_file.h"
 #include "kit/message_box.h"
+#include "modes/kinetics/kinetics_journal.h"
+#include "modes/kinetics/window/form_kinetics_scan.h"
 #include "modes/photometric/photometric_journal.h"
 #include "modes/photometric/window/form_photometric_scan.h"
+#include "modes/quant/quant_journal.h"
+#include "modes/quant/window/form_quantitative_analysis.h"
 #include "modes/spectrum/spectrum_journal.h"
 #include "modes/spectrum/window/form_spectrum_scan.h"
 #include "records/ini_file.h"
@@ -229,6 +233,93 @@ TEST_F(RunRecoveryTest, APhotometricRunComesBackIntoItsWindowWithTheCellOfEachRe
     EXPECT_EQ(r.Cell(1), 4);
     EXPECT_TRUE(r.Caption.endsWith("(recovered)")) << r.Caption.toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(RunRecoveryTest, QuantitativeAndKineticsRunsComeBackIntoTheirWindows) {
+    // Unknowns against Abs = 0.1 + 2 C, cut short in the third unknown of
+    // two wavelengths; a kinetics run over cells 2 and 3 that died at the
+    // first point of cell 3.
+    TQuantRecord method;
+    method.Param.Waves = {5000, 6000};
+    method.Param.AbsFormulaList = {{"A-B"}};
+    method.Param.KList = {"0.1", "2"};
+    method.Param.CalcWay = 1;
+    TJournalHeader quant;
+    DescribeQuantJournal(method, qkUnknown, quant);
+    quant.Started = QDateTime::currentDateTime();
+    TExamPointList readings = {Point(5000, 1.f, 0.1f), Point(6000, 1.f, 1.f), Point(5000, 1.f, 0.01f),
+                               Point(6000, 1.f, 0.1f), Point(5000, 1.f, 0.5f)};
+    for (size_t i = 0; i < readings.size(); ++i) readings[i].Time = 1 + int(i / 2);
+    const QString quantPath = LeaveJournal(temp(), quant, {readings});
+
+    TKineticsExamParam timing;
+    timing.WaveLength = 3400;
+    timing.TimeInternal = 2;
+    timing.TimeCount = 4;
+    timing.SampleCells = {2, 3};
+    timing.SampleCell = 2;
+    TJournalHeader kinetics;
+    DescribeKineticsJournal(timing, kinetics);
+    kinetics.Started = quant.Started.addSecs(60);
+    auto timed = [](int t, float sample) {
+        TExamPoint p = Point(0, 1.f, sample);
+        p.Time = t;
+        return p;
+    };
+    const std::vector<TExamPointList> cells = {{timed(0, 0.5f), timed(2, 0.4f), timed(4, 0.3f)}, {timed(0, 0.9f)}};
+    const QString kineticsPath = LeaveJournal(temp(), kinetics, cells);
+
+    std::vector<QString> offers;
+    SetQuestionAnswerer([&](const QString& text) {
+        offers.push_back(text);
+        return Answer::Yes;
+    });
+    open();
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_TRUE(offers[0].contains("quantitative run of")) << offers[0].toStdString();
+    EXPECT_TRUE(offers[0].contains("5 points")) << offers[0].toStdString();
+    EXPECT_TRUE(offers[1].contains("kinetics scan of")) << offers[1].toStdString();
+
+    // The unknowns on one unsaved page, the window measuring unknowns; the
+    // two whole ones with their concentrations (A - B = 1, then 1: C =
+    // 0.45), the third with its one reading and no result.
+    const auto quants = windowsOf<TFormQuantitativeAnalysis>();
+    ASSERT_EQ(quants.size(), 1u);
+    const TFormQuantitativeAnalysis& q = *quants.front();
+    ASSERT_EQ(q.PageCount(), 1);
+    EXPECT_EQ(q.Mode(), qkUnknown);
+    const TQuantRecord& r = q.Record(0);
+    EXPECT_TRUE(r.Caption.endsWith("(recovered)")) << r.Caption.toStdString();
+    EXPECT_EQ(r.Param.KList, method.Param.KList);
+    ASSERT_EQ(r.UnknownPoints.size(), readings.size());
+    for (size_t i = 0; i < readings.size(); ++i) EXPECT_TRUE(SameBits(r.UnknownPoints[i], readings[i])) << i;
+    EXPECT_EQ(r.SolutionCount(qkUnknown), 3);
+    EXPECT_EQ(r.Cell(qkUnknown, 2), 3);
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_TRUE(r.Conc(qkUnknown, s)) << s;
+        EXPECT_NEAR(*r.Conc(qkUnknown, s), 0.45, 1e-5) << s;
+    }
+    EXPECT_FALSE(r.Result(qkUnknown, 2));
+    EXPECT_FALSE(QFile::exists(quantPath));
+
+    // A page per cell, each unsaved, each with its cell's points.
+    const auto kins = windowsOf<TFormKineticsScan>();
+    ASSERT_EQ(kins.size(), 1u);
+    const TFormKineticsScan& k = *kins.front();
+    ASSERT_EQ(k.PageCount(), 2);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const TKineticsPage* page = k.Page(c);
+        EXPECT_TRUE(page->Unsaved);
+        EXPECT_EQ(page->RowCount(), int(cells[size_t(c)].size()));
+        ASSERT_EQ(page->Record.Points.size(), cells[size_t(c)].size());
+        for (size_t i = 0; i < cells[size_t(c)].size(); ++i)
+            EXPECT_TRUE(SameBits(page->Record.Points[i], cells[size_t(c)][i])) << i;
+        EXPECT_EQ(page->Record.Param.WaveLength, 3400);
+    }
+    EXPECT_EQ(k.Page(0)->Caption(), "Data1 (recovered, cell 2)");
+    EXPECT_EQ(k.Page(1)->Caption(), "Data2 (recovered, cell 3)");
+    EXPECT_FALSE(QFile::exists(kineticsPath));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "modes/kinetics/kinetics_journal.h"
 #include "modes/kinetics/kinetics_timing.h"
+#include "records/program_folder.h"
 
 namespace absorbix {
 
@@ -13,10 +15,16 @@ TKineticsExam::TKineticsExam(std::shared_ptr<SerialPort> port, std::shared_ptr<T
     Data = std::make_unique<TKineticsExamData>(0);
     DataFile = std::make_unique<TKineticsExamFile>(&Data);
     DataFile->SetProgramFolder(programFolder_);
+    if (!programFolder_.isEmpty()) SetJournalFolder(ProgramFolder(programFolder_).tempDir());
     LoadDefaults();
 }
 
 TKineticsExam::~TKineticsExam() { Release(); }
+
+bool TKineticsExam::DescribeJournal(TJournalHeader& header) const {
+    DescribeKineticsJournal(Param, header);
+    return true;
+}
 
 int TKineticsExam::CellCount() const {
     return Instrument && Instrument->Profile ? Instrument->Profile->CellCount : 0;

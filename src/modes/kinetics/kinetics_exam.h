@@ -79,6 +79,9 @@ public:
     uint8_t PositionSample = 0;
     std::unique_ptr<TKineticsExamFile> DataFile;
 
+protected:
+    bool DescribeJournal(TJournalHeader& header) const override;
+
 private:
     // At every time point: one measuring command, then the wait.
     void QueueTimeLoop(TCmdKind measure);

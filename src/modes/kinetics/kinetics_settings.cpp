@@ -53,4 +53,12 @@ const TKineticsSettings& KineticsSettings(const TSysSettings& store) {
     return static_cast<const TKineticsSettings&>(RecordSectionOf<TKineticsExamParam>(store, kSection));
 }
 
+QByteArray KineticsParamText(const TKineticsExamParam& p) {
+    return TKineticsSettings(kSection, "HaveKineticsParam", SectionFields()).Text(p);
+}
+
+TKineticsExamParam KineticsParamFromText(const QByteArray& text) {
+    return TKineticsSettings(kSection, "HaveKineticsParam", SectionFields()).FromText(text);
+}
+
 }  // namespace absorbix

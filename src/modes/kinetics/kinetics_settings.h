@@ -32,5 +32,10 @@ bool RegisterKineticsSettings(TSysSettings& store);
 // The store's section; throws std::logic_error when it was not registered.
 TKineticsSettings& KineticsSettings(TSysSettings& store);
 const TKineticsSettings& KineticsSettings(const TSysSettings& store);
+// A parameter record as the text of its section, and back (a read sets
+// SampleCell to the first of SampleCells). A run journal adds what the
+// section leaves out.
+QByteArray KineticsParamText(const TKineticsExamParam& p);
+TKineticsExamParam KineticsParamFromText(const QByteArray& text);
 
 }  // namespace absorbix

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "instrument/instrument_tables.h"
+#include "modes/quant/quant_journal.h"
 #include "modes/quant/quant_record_file.h"
+#include "records/program_folder.h"
 
 namespace absorbix {
 
@@ -31,10 +33,17 @@ TQuantExam::TQuantExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstru
     ExamKind = ekQuant;
     Data = std::make_unique<TQuantExamData>();
     Data->SetEndTime(QDateTime::currentDateTime());
+    if (!programFolder_.isEmpty()) SetJournalFolder(ProgramFolder(programFolder_).tempDir());
     LoadDefaults();
 }
 
 TQuantExam::~TQuantExam() { Release(); }
+
+bool TQuantExam::DescribeJournal(TJournalHeader& header) const {
+    auto l = Data->lock();
+    DescribeQuantJournal(QuantData().Page, QuantData().Mode, header);
+    return true;
+}
 
 void TQuantExam::LoadDefaults() {
     const int cells = Instrument && Instrument->Profile ? Instrument->Profile->CellCount : 0;
@@ -221,7 +230,10 @@ void TQuantExam::ReplayPoints() {
         for (int w = 0; w < n; ++w) {
             const size_t i = static_cast<size_t>(s) * static_cast<size_t>(n) + static_cast<size_t>(w);
             if (i >= page.Points(kind).size()) break;
-            const double value = *page.Reading(kind, s, w);
+            // A reading without a value (a damaged file) is not reported.
+            const std::optional<double> reading = page.Reading(kind, s, w);
+            if (!reading) continue;
+            const double value = *reading;
             post(WM_EXAM_POINT, page.Points(kind)[i].X, FloatBits(static_cast<float>(value)), value,
                  static_cast<int32_t>(i));
         }

@@ -94,6 +94,7 @@ public:
     TZeroSet ZeroSet() const override;
 
 protected:
+    bool DescribeJournal(TJournalHeader& header) const override;
     std::vector<QString> FormulaTexts() const override;
     int FormulaAlphabet() const override { return 4; }
     void PrepareSetup() override;

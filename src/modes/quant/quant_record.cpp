@@ -56,7 +56,12 @@ std::optional<double> TQuantRecord::Reading(TQuantKind kind, int s, int wave) co
     if (s < 0 || wave < 0 || wave >= n) return std::nullopt;
     const size_t i = static_cast<size_t>(s) * static_cast<size_t>(n) + static_cast<size_t>(wave);
     if (i >= Points(kind).size()) return std::nullopt;
-    return FixedWaveValue(Points(kind)[i], Param.ResultType);
+    // A reading that is no number (a damaged file: a ratio that is not a
+    // number, infinite, or too large for T%) has no value to show or
+    // compute with.
+    const double v = FixedWaveValue(Points(kind)[i], Param.ResultType);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 const TQuantResult* TQuantRecord::Result(TQuantKind kind, int s) const {
@@ -99,6 +104,11 @@ TConcValue UnknownConc(const TQuantRecord& r, double abs) {
 }
 
 TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool concentration) {
+    return EvaluateSolution(r, kind, s, concentration, r.CurveRange());
+}
+
+TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool concentration,
+                                 const std::optional<TConcRange>& curveRange) {
     TSolutionValues v;
     v.Solution = s;
     const int f = r.FormulaCount();
@@ -128,7 +138,7 @@ TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool c
         if (!own->Abs) {
             v.ConcFault = TCurveFault::NoAbsorbance;
         } else {
-            const TConcValue c = UnknownConc(r, static_cast<double>(*own->Abs));
+            const TConcValue c = CurveConc(r.Param.KList, r.Param.PowerCount, static_cast<double>(*own->Abs), curveRange);
             conc = c.Value;
             v.ConcFault = c.Fault;
         }

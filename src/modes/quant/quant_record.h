@@ -45,7 +45,7 @@ struct TQuantRecord : TQuantLists {
     // The cell a solution was read in (0 without a cell changer).
     int Cell(TQuantKind kind, int s) const;
     // The reading at wavelength `wave` in Param.ResultType; nothing where
-    // there is none.
+    // there is none or it is not a finite number.
     std::optional<double> Reading(TQuantKind kind, int s, int wave) const;
     // The solution's own result (its last formula's); nullptr when it has
     // none.
@@ -85,6 +85,10 @@ struct TSolutionValues {
 // from the concentration formulas (CalcWay 2) or the curve, stored on its
 // own result.
 TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool concentration);
+// The same with the concentrations the curve stands on given (a page that
+// no longer holds its standards, as one recovered from a run journal).
+TSolutionValues EvaluateSolution(TQuantRecord& r, TQuantKind kind, int s, bool concentration,
+                                 const std::optional<TConcRange>& curveRange);
 
 // ---- editing ----
 

@@ -101,4 +101,8 @@ TQuantSettings& QuantSettings(TSysSettings& store) { return RecordSectionOf<TQua
 
 const TQuantSettings& QuantSettings(const TSysSettings& store) { return RecordSectionOf<TQuantParam>(store, kSection); }
 
+QByteArray QuantParamText(const TQuantParam& p) { return QuantSection().Text(p); }
+
+TQuantParam QuantParamFromText(const QByteArray& text) { return QuantSection().FromText(text); }
+
 }  // namespace absorbix

@@ -18,5 +18,10 @@ bool RegisterQuantSettings(TSysSettings& store);
 // The store's section; throws std::logic_error when it was not registered.
 TQuantSettings& QuantSettings(TSysSettings& store);
 const TQuantSettings& QuantSettings(const TSysSettings& store);
+// A parameter record as the text of its section, and back, with what a read
+// of the section does (the last absorbance formula only, "Abs = f(C)", a
+// fitted curve). A run journal adds what the section leaves out.
+QByteArray QuantParamText(const TQuantParam& p);
+TQuantParam QuantParamFromText(const QByteArray& text);
 
 }  // namespace absorbix

@@ -21,6 +21,7 @@
 #include "modes/kinetics/kinetics_exam.h"
 #include "modes/kinetics/kinetics_record_processing.h"
 #include "modes/kinetics/window/kinetics_page.h"
+#include "records/run_journal_reader.h"
 
 class QMenu;
 class QToolBar;
@@ -45,6 +46,10 @@ public:
     void ZeroCommand();
     void GotoLambdaCommand();
     bool LoadFile(const QString& fileName) override;
+    // The points of a run that did not end (its journal) on unsaved pages:
+    // one for a run over one cell, one per cell for a run over several.
+    // False when the journal holds no point.
+    bool RecoverRun(const TJournalContents& journal);
     void ExportCommand() override;
     bool ExportTo(const QString& fileName);
     bool BuildReport(TReport& report) override;

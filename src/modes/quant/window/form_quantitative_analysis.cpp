@@ -27,6 +27,7 @@
 #include "kit/results_grid.h"
 #include "kit/run_progress.h"
 #include "kit/ui_memory.h"
+#include "modes/quant/quant_journal.h"
 #include "modes/quant/quant_record_file.h"
 #include "modes/quant/quant_settings.h"
 #include "modes/quant/quant_table.h"
@@ -867,6 +868,26 @@ bool TFormQuantitativeAnalysis::LoadFile(const QString& fileName) {
     Exam().SetForceReference(true);
     NoteDataFile(fileName);
     if (fault != TCurveFault::None) WarningBox(this, CurveFaultText(fault));
+    return true;
+}
+
+bool TFormQuantitativeAnalysis::RecoverRun(const TJournalContents& journal) {
+    TQuantRecord record = QuantRecordFromJournal(journal);
+    if (!HasReadings(record)) return false;
+    int page = CurrentPage();
+    if (page < 0 || HasReadings(Record(page))) page = OpenPage();
+    if (page < 0) return false;
+    record.Caption = QStringLiteral("%1 (%2)").arg(pageCaption(page + 1),
+                                                   UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复")));
+    records_[static_cast<size_t>(page)] = record;
+    // No file holds it: the close rules ask before it is lost again.
+    unsaved_.insert(page);
+    pages_->setCaption(page, record.Caption);
+    methodLoaded_ = false;
+    mode_ = QuantJournalKind(journal);
+    refresh(page);
+    useForRun(page);
+    Exam().SetForceReference(true);
     return true;
 }
 

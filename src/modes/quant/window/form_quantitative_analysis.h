@@ -22,6 +22,7 @@
 #include "kit/run_owner.h"
 #include "modes/quant/quant_exam.h"
 #include "modes/quant/quant_record.h"
+#include "records/run_journal_reader.h"
 
 class QTabWidget;
 class QToolBar;
@@ -60,6 +61,10 @@ public:
     // Loads a .qtd file into a page (a new one when the current page holds
     // unknowns); false with an error box when it cannot be read.
     bool LoadFile(const QString& fileName);
+    // The solutions of a run that did not end (its journal) on a page of
+    // their own, unsaved, in the table of the solutions the run measured.
+    // False when the journal holds no reading.
+    bool RecoverRun(const TJournalContents& journal);
     void SaveMethodCommand();
     bool SaveMethodTo(const QString& fileName);
     void LoadMethodCommand();
