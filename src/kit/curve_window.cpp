@@ -196,6 +196,11 @@ int TCurveWindow::AddOverlayChannel(const QString& title) {
     return index;
 }
 
+void TCurveWindow::GotoLambdaCommand() {
+    if (StatusRefused()) return;
+    if (Context().gotoWavelength && Context().gotoWavelength(this)) Instrument().setStatus(isReady);
+}
+
 QString TCurveWindow::MemoText() const { return memo_->toPlainText(); }
 
 void TCurveWindow::onRefusedWhileBusy() { pageSet_->showLastPlot(); }

@@ -81,6 +81,10 @@ public:
     TMeasurementPlot* SelectedPlot() const;
     QString MemoText() const;
 
+    // "Goto Lambda": the frame's wavelength dialog; the instrument is ready
+    // after a move.
+    void GotoLambdaCommand();
+
     // ---- files ----
     void SaveCommand() override;
     // Saves the current page under a name (the mode's extension); false

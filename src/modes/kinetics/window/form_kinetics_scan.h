@@ -44,7 +44,6 @@ public:
     void ParamCommand();
     void ApplyParam(const TKineticsExamParam& p);
     void ZeroCommand();
-    void GotoLambdaCommand();
     bool LoadFile(const QString& fileName) override;
     // The points of a run that did not end (its journal) on unsaved pages:
     // one for a run over one cell, one per cell for a run over several.

@@ -324,11 +324,4 @@ void TFormKineticsScan::ApplyParam(const TKineticsExamParam& p) {
     }
 }
 
-// -------------------------------------------------------------- Goto Lambda
-
-void TFormKineticsScan::GotoLambdaCommand() {
-    if (StatusRefused()) return;
-    if (ctx().gotoWavelength && ctx().gotoWavelength(this)) Instrument().setStatus(isReady);
-}
-
 }  // namespace absorbix

@@ -44,7 +44,6 @@ public:
     // What OK of the parameter dialog does with the new record.
     void ApplyParam(const TSpectrumExamParam& p);
     void BaselineCommand();
-    void GotoLambdaCommand();
     // Loads a .std file into a page (a new one unless the last page is
     // empty). False with an error box when the file cannot be read.
     bool LoadFile(const QString& fileName) override;

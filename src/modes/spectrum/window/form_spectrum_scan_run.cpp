@@ -352,11 +352,4 @@ void TFormSpectrumScan::ApplyParam(const TSpectrumExamParam& p) {
     }
 }
 
-// -------------------------------------------------------------- Goto Lambda
-
-void TFormSpectrumScan::GotoLambdaCommand() {
-    if (StatusRefused()) return;
-    if (ctx().gotoWavelength && ctx().gotoWavelength(this)) Instrument().setStatus(isReady);
-}
-
 }  // namespace absorbix
