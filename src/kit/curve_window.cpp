@@ -20,13 +20,16 @@
 #include "kit/page_set.h"
 #include "kit/plot_menu.h"
 #include "kit/prompt_handler.h"
+#include "kit/report.h"
 #include "kit/results_grid.h"
 #include "kit/run_owner.h"
 #include "kit/run_progress.h"
 #include "kit/series_timer.h"
 #include "instrument/exam.h"
 #include "instrument/instrument_manager.h"
+#include "records/exam_point.h"
 #include "records/print_param.h"
+#include "records/text_table.h"
 
 namespace absorbix {
 
@@ -411,6 +414,29 @@ void TCurveWindow::afterStop(bool keepPage) {
     if (runSettings().overlay && overlayPlot_->channelCount() > 1)
         overlayPlot_->clearChannel(overlayPlot_->channelCount() - 1);
     showStatus(QString());
+}
+
+void TCurveWindow::fillCurveReport(TReport& report, const CurveReport& r) {
+    if (!r.sample.isEmpty()) report.setValue(QStringLiteral("mmSample"), r.sample);
+    if (!r.remarks.isEmpty()) report.setValue(QStringLiteral("mmRemarks"), r.remarks);
+    const QString mode = QString::fromLatin1(DataModeName(r.resultType));
+    report.setValue(QStringLiteral("mmDataMode"), mode);
+    static const char* speeds[] = {"Fast", "Middle", "Slow"};
+    report.setValue(QStringLiteral("mmScanSpeed"), UiText(QStringList{"sfast", "sMiddle", "sSlow"}[r.scanSpeed % 3],
+                                                          QString::fromLatin1(speeds[r.scanSpeed % 3])));
+    report.setValue(QStringLiteral("mmMeasureTime"), r.measuredAt);
+    report.setValue(QStringLiteral("mmParam"), r.memo);
+    SetReportPlot(report, r.plot);
+    std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")), r.xTitle, mode,
+                                    UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley"))}};
+    for (const CurveReport::Mark& m : r.marks)
+        lines.push_back({QString::number(lines.size()), m.x, m.y, m.peak ? QStringLiteral("P") : QStringLiteral("V")});
+    TextTable rows(static_cast<int>(lines.size()), 4);
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (int c = 0; c < 4; ++c) rows.SetCell(static_cast<int>(i), c, lines[i][c]);
+    const bool anyPeak = lines.size() > 1;
+    for (int i = 1; i <= 4; ++i) report.setVisible(QStringLiteral("mmCell%1").arg(i), anyPeak);
+    report.setRows(rows, anyPeak ? 0 : 1);
 }
 
 QString TCurveWindow::operatorName() const {

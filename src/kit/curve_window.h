@@ -41,6 +41,7 @@ namespace absorbix {
 
 class PageSet;
 class PlotMenu;
+class TReport;
 class ResultsGrid;
 class RunOwner;
 class SeriesTimer;
@@ -193,6 +194,26 @@ protected:
     bool writePage(TCurvePage& page, const QString& fileName);
     // The operator of the report settings, for exports.
     QString operatorName() const;
+
+    // What the report of a curve page shows: the page's own sample and
+    // remarks (empty: the report settings' texts stand), the data mode, the
+    // scan speed, when it was measured, the parameter memo, the plot, and
+    // the shown marks as rows (x and value as the table writes them).
+    struct CurveReport {
+        QString sample, remarks;
+        int resultType = 0;
+        int scanSpeed = 0;
+        QString measuredAt;
+        QString memo;
+        TMeasurementPlot* plot = nullptr;
+        QString xTitle;
+        struct Mark {
+            QString x, y;
+            bool peak = true;
+        };
+        std::vector<Mark> marks;
+    };
+    void fillCurveReport(TReport& report, const CurveReport& r);
 
     void onRefusedWhileBusy() override;
     QStringList UnsavedPages() const override;

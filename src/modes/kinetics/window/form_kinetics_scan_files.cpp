@@ -102,17 +102,23 @@ bool TFormKineticsScan::BuildReport(TReport& report) {
     if (!LoadReportTemplate(report, QStringLiteral("knit_"))) return false;
     TKineticsPage* page = OverlaySelected() ? nullptr : Current();
     const TKineticsExamParam p = page && page->Param() ? *page->Param() : exam()->GetParam();
-    if (page && !page->Record.Sample.isEmpty()) report.setValue(QStringLiteral("mmSample"), page->Record.Sample);
-    if (page && !page->Record.Remarks.isEmpty()) report.setValue(QStringLiteral("mmRemarks"), page->Record.Remarks);
-    report.setValue(QStringLiteral("mmDataMode"), QString::fromLatin1(DataModeName(p.ResultType)));
-    static const char* speeds[] = {"Fast", "Middle", "Slow"};
-    report.setValue(QStringLiteral("mmScanSpeed"), UiText(QStringList{"sfast", "sMiddle", "sSlow"}[p.ScanSpeed % 3],
-                                                          QString::fromLatin1(speeds[p.ScanSpeed % 3])));
-    report.setValue(QStringLiteral("mmMeasureTime"),
-                    page ? page->Record.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
     report.setValue(QStringLiteral("mmMeasureTimes"), QString::number(p.TimeCount));
-    report.setValue(QStringLiteral("mmParam"), KineticsParamMemo(p));
-    SetReportPlot(report, page ? page->Plot : overlayPlot_);
+    CurveReport r;
+    r.resultType = p.ResultType;
+    r.scanSpeed = p.ScanSpeed;
+    r.memo = KineticsParamMemo(p);
+    r.plot = page ? page->Plot : overlayPlot_;
+    r.xTitle = TimeAxisText();
+    if (page) {
+        r.sample = page->Record.Sample;
+        r.remarks = page->Record.Remarks;
+        r.measuredAt = page->Record.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        for (const TPeakMark& m : page->Record.Peaks)
+            if (m.Shown)
+                r.marks.push_back({QString::asprintf("%4.2f", m.X),
+                                   QString::number(Rounded(m.Y, p.ResultDecimal), 'f', p.ResultDecimal), m.Peak});
+    }
+    fillCurveReport(report, r);
 
     // The page's accepted activity, by its method.
     const std::optional<TActivityResult>& a = page ? page->Record.Activity : std::optional<TActivityResult>{};
@@ -136,24 +142,6 @@ bool TFormKineticsScan::BuildReport(TReport& report) {
         report.setValue(QStringLiteral("mmSimFormula"), QStringLiteral("U/L = (Delta A/min)*K"));
     }
 
-    // Rows: the shown peak marks of the page.
-    std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")), TimeAxisText(),
-                                    QString::fromLatin1(DataModeName(p.ResultType)),
-                                    UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley"))}};
-    if (page) {
-        for (const TPeakMark& m : page->Record.Peaks) {
-            if (!m.Shown) continue;
-            lines.push_back({QString::number(lines.size()), QString::asprintf("%4.2f", m.X),
-                             QString::number(Rounded(m.Y, p.ResultDecimal), 'f', p.ResultDecimal),
-                             m.Peak ? QStringLiteral("P") : QStringLiteral("V")});
-        }
-    }
-    TextTable rows(static_cast<int>(lines.size()), 4);
-    for (size_t r = 0; r < lines.size(); ++r)
-        for (int c = 0; c < 4; ++c) rows.SetCell(static_cast<int>(r), c, lines[r][c]);
-    const bool anyPeak = lines.size() > 1;
-    for (int i = 1; i <= 4; ++i) report.setVisible(QStringLiteral("mmCell%1").arg(i), anyPeak);
-    report.setRows(rows, anyPeak ? 0 : 1);
     return true;
 }
 

@@ -122,35 +122,22 @@ bool TFormSpectrumScan::BuildReport(TReport& report) {
     const TSpectrumExamParam p = page && page->Param() ? *page->Param() : exam()->GetParam();
     // The page's own sample where it has one (a loaded file has none: the
     // report settings' texts stand).
-    if (page && !page->Record.Sample.isEmpty()) report.setValue(QStringLiteral("mmSample"), page->Record.Sample);
-    if (page && !page->Record.Remarks.isEmpty()) report.setValue(QStringLiteral("mmRemarks"), page->Record.Remarks);
-    report.setValue(QStringLiteral("mmDataMode"), QString::fromLatin1(DataModeName(p.ResultType)));
-    static const char* speeds[] = {"Fast", "Middle", "Slow"};
-    report.setValue(QStringLiteral("mmScanSpeed"), UiText(QStringList{"sfast", "sMiddle", "sSlow"}[p.ScanSpeed % 3],
-                                                          QString::fromLatin1(speeds[p.ScanSpeed % 3])));
-    report.setValue(QStringLiteral("mmMeasureTime"),
-                    page ? page->Record.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
-    report.setValue(QStringLiteral("mmParam"), SpectrumParamMemo(p));
-    SetReportPlot(report, page ? page->Plot : overlayPlot_);
-    // Rows: the shown peak marks of the page.
-    std::vector<QStringList> lines{{UiText(QStringLiteral("sNo"), QStringLiteral("Index")),
-                                    UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)")),
-                                    QString::fromLatin1(DataModeName(p.ResultType)),
-                                    UiText(QStringLiteral("sPorV"), QStringLiteral("Peak/Valley"))}};
+    CurveReport r;
+    r.resultType = p.ResultType;
+    r.scanSpeed = p.ScanSpeed;
+    r.memo = SpectrumParamMemo(p);
+    r.plot = page ? page->Plot : overlayPlot_;
+    r.xTitle = UiText(QStringLiteral("sWavez"), QStringLiteral("Wavelength(nm)"));
     if (page) {
-        for (const TPeakMark& m : page->Record.Peaks) {
-            if (!m.Shown) continue;
-            lines.push_back({QString::number(lines.size()), QString::number(Rounded(m.X, 2), 'f', 2),
-                             QString::number(Rounded(m.Y, p.ResultDecimal), 'f', p.ResultDecimal),
-                             m.Peak ? QStringLiteral("P") : QStringLiteral("V")});
-        }
+        r.sample = page->Record.Sample;
+        r.remarks = page->Record.Remarks;
+        r.measuredAt = page->Record.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        for (const TPeakMark& m : page->Record.Peaks)
+            if (m.Shown)
+                r.marks.push_back({QString::number(Rounded(m.X, 2), 'f', 2),
+                                   QString::number(Rounded(m.Y, p.ResultDecimal), 'f', p.ResultDecimal), m.Peak});
     }
-    TextTable rows(static_cast<int>(lines.size()), 4);
-    for (size_t r = 0; r < lines.size(); ++r)
-        for (int c = 0; c < 4; ++c) rows.SetCell(static_cast<int>(r), c, lines[r][c]);
-    const bool anyPeak = lines.size() > 1;
-    for (int i = 1; i <= 4; ++i) report.setVisible(QStringLiteral("mmCell%1").arg(i), anyPeak);
-    report.setRows(rows, anyPeak ? 0 : 1);
+    fillCurveReport(report, r);
     return true;
 }
 
