@@ -26,13 +26,19 @@ uint32_t TAcidityExamFile::ParamBlockSize(const TAcidityParam& p) {
 
 uint32_t TAcidityExamFile::GetParamSize() const { return Params() ? ParamBlockSize(*Params()) : 0; }
 
-void TAcidityExamFile::CalcSections(const TExamPointList& readings) {
+bool TAcidityExamFile::SaveToFile(const QString& name, const TExamPointList& readings) {
     for (float v : values_)
-        if (!std::isfinite(v)) throw ExamFileError(FileName(), QStringLiteral("An acidity value is not a number."));
-    TExamFile::CalcSections(readings);
+        if (!std::isfinite(v))
+            throw ExamFileError(name, QStringLiteral("Cannot save %1: an acidity value is not a number.").arg(name));
     const uint64_t size = uint64_t(readings.size()) * kReadingSize + 4 * uint64_t(values_.size()) + 8;
     if (size > 0xFFFFFFFFull - kHeaderSize - kTimeSize)
-        throw ExamFileError(FileName(), QStringLiteral("Cannot save: too many readings"));
+        throw ExamFileError(name, QStringLiteral("Cannot save %1: too many readings").arg(name));
+    return TExamFile::SaveToFile(name, readings);
+}
+
+void TAcidityExamFile::CalcSections(const TExamPointList& readings) {
+    TExamFile::CalcSections(readings);
+    const uint64_t size = uint64_t(readings.size()) * kReadingSize + 4 * uint64_t(values_.size()) + 8;
     TExamFileSections& s = MutableSections();
     s.ReadingsSize = static_cast<uint32_t>(size);
     s.ParamOffset = s.ReadingsOffset + s.ReadingsSize;

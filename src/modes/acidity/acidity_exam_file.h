@@ -38,6 +38,9 @@ public:
     // Values of the last file loaded (or set for saving).
     const std::vector<float>& AcidityValues() const { return values_; }
 
+    // Refuses (ExamFileError) acidity values that are not numbers before
+    // anything reaches the disk.
+    bool SaveToFile(const QString& name, const TExamPointList& readings) override;
     void CalcSections(const TExamPointList& readings) override;
     void WriteReadings(const TExamPointList& readings) override;
     void ReadReadings() override;
