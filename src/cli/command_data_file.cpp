@@ -9,12 +9,14 @@
 #include <cstring>
 
 #include "cli/cli_command.h"
+#include "cli/acidity_files.h"
 #include "cli/dnaprot_files.h"
 #include "cli/kinetics_files.h"
 #include "cli/pesticide_files.h"
 #include "cli/photometric_files.h"
 #include "cli/quant_files.h"
 #include "cli/spectrum_files.h"
+#include "modes/acidity/acidity_table.h"
 #include "modes/dnaprot/dnaprot_table.h"
 #include "modes/kinetics/kinetics_record_table.h"
 #include "modes/pesticide/pesticide_table.h"
@@ -156,6 +158,51 @@ QJsonObject DNAProtParamJson(const TDNAProtParam& p) {
                        {"WlRevise", p.WlRevise ? 1 : 0}};
 }
 
+QJsonObject AcidityParamJson(const TAcidityParam& p) {
+    QJsonArray waves, formulas, cells;
+    for (int w : p.Waves) waves.append(w);
+    for (const TFormula& f : p.Formulas) formulas.append(QJsonObject{{"Title", f.Title}, {"Content", f.Content}});
+    for (int c : p.SampleCells) cells.append(c);
+    return QJsonObject{{"ResultType", p.ResultType},
+                       {"DataMode", DataModeName(p.ResultType)},
+                       {"ResultDecimal", p.ResultDecimal},
+                       {"ScanSpeed", p.ScanSpeed},
+                       {"Waves", waves},
+                       {"Formulas", formulas},
+                       {"ReferScanRepeat", p.ReferScanRepeat ? 1 : 0},
+                       {"ReferCellNo", p.ReferCellNo},
+                       {"SampleCells", cells},
+                       {"ExamMethod", p.ExamMethod},
+                       {"ConcUnit", p.ConcUnit},
+                       {"ZeroInsert", p.ZeroInsert ? 1 : 0}};
+}
+
+// Per sample: cell, pH (null when none yet), formula value, readings.
+QJsonArray AcidityRowsJson(const TAcidityRecord& r) {
+    QJsonArray rows;
+    auto json = [](const std::optional<double>& x) { return x ? QJsonValue(*x) : QJsonValue(); };
+    for (int s = 0; s < r.SampleCount(); ++s) {
+        QJsonArray readings;
+        for (int w = 0; w < r.WaveCount(); ++w) readings.append(json(r.Reading(s, w)));
+        rows.append(QJsonObject{{"no", s + 1},
+                                {"cell", r.Cell(s)},
+                                {"ph", json(r.AcidityOf(s))},
+                                {"value", json(r.FormulaValue(s))},
+                                {"readings", readings}});
+    }
+    return rows;
+}
+
+// The curve through the pairs: coefficients from the highest power down,
+// or the reason there is none.
+QJsonObject AcidityCurveJson(const TAcidityRecord& r) {
+    const TAcidityCurve curve = FitAcidityCurve(r.Pairs());
+    if (!curve.ok()) return QJsonObject{{"error", AcidityFitFaultText(curve.Fault)}};
+    QJsonArray c;
+    for (double v : curve.Coefficients) c.append(v);
+    return QJsonObject{{"coefficients", c}};
+}
+
 // Per sample: the ratio, the readings at A1 and A2, nucleic acid, protein.
 QJsonArray DNAProtRowsJson(const TDNAProtRecord& r) {
     QJsonArray rows;
@@ -262,6 +309,28 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
         root["parameters"] = DNAProtParamJson(dna.Param);
         root["samples"] = DNAProtRowsJson(dna);
     }
+    if (code == eftAcidity && s.ParamSize != 0) {
+        TAcidityRecord acid;
+        if (!LoadAcidityFile(name, ProgramFolderOrEmpty(ctx), acid)) return kExitFailure;
+        QJsonArray readings;
+        for (const TExamPoint& pt : acid.Points)
+            readings.append(QJsonObject{{"X", int(pt.X)},
+                                        {"Time", qint64(pt.Time)},
+                                        {"GainB", int(pt.GainB)},
+                                        {"Reference", double(pt.Reference)},
+                                        {"GainA", int(pt.GainA)},
+                                        {"Sample", double(pt.Sample)},
+                                        {"Ratio", double(pt.Ratio)}});
+        root["readings"] = readings;
+        root["acidity"] = [&] {
+            QJsonArray values;
+            for (float v : acid.Acidity) values.append(double(v));
+            return values;
+        }();
+        root["parameters"] = AcidityParamJson(acid.Param);
+        root["samples"] = AcidityRowsJson(acid);
+        root["curve"] = AcidityCurveJson(acid);
+    }
     if ((code == eftQuant || IsQuantMethod(name)) && s.ParamSize != 0) {
         TQuantRecord quant;
         if (!LoadQuantFile(name, ProgramFolderOrEmpty(ctx), IsQuantMethod(name), quant)) return kExitFailure;
@@ -287,9 +356,10 @@ int RunExport(CliContext& ctx, const QStringList& args) {
     const int code = TypeCodeOf(name);
     const bool quant = code == eftQuant || IsQuantMethod(name);
     if (code != eftSpectrum && code != eftPhotometric && code != eftKinetics && code != eftPesticide &&
-        code != eftDNAProt && !quant) {
+        code != eftDNAProt && code != eftAcidity && !quant) {
         PrintError(QStringLiteral("Only spectrum (.std), kinetics (.knd), photometric (.pmd), pesticide (.ptd), "
-                                  "quantitative (.qtd, .qmtd) and DNA/protein (.dpt) files can be exported so far."));
+                                  "quantitative (.qtd, .qmtd), DNA/protein (.dpt) and acidity (.adt) files can be "
+                                  "exported so far."));
         return kExitCannotRun;
     }
     const bool csv = args[1] == "--csv";
@@ -334,6 +404,16 @@ int RunExport(CliContext& ctx, const QStringList& args) {
                 for (const QStringList& row : DNAProtTable(record)) rows.emplace_back(row.begin(), row.end());
                 ExportToExcel(rows, out);
             }
+        } else if (code == eftAcidity) {
+            TAcidityRecord record;
+            if (!LoadAcidityFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
+            if (csv) {
+                if (!WriteAcidityCsv(out, record)) return kExitFailure;
+            } else {
+                TRowDatas rows;
+                for (const QStringList& row : AcidityTable(record)) rows.emplace_back(row.begin(), row.end());
+                ExportToExcel(rows, out);
+            }
         } else if (code == eftPhotometric) {
             TPhotometricRecord record;
             if (!LoadPhotometricFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
@@ -362,8 +442,9 @@ int RunExport(CliContext& ctx, const QStringList& args) {
 const CliCommandRegistrar regInfo{
     {"info", "FILE", "Show a data file's header, sections, parameters and readings as JSON.", &RunInfo}};
 const CliCommandRegistrar regExport{
-    {"export", "FILE.std|FILE.knd|FILE.pmd|FILE.ptd|FILE.qtd|FILE.qmtd|FILE.dpt --csv OUT.csv | --xls OUT.xls",
-     "Export a spectrum, kinetics, photometric, pesticide, quantitative or DNA/protein table as CSV or a spreadsheet.",
+    {"export", "FILE.std|FILE.knd|FILE.pmd|FILE.ptd|FILE.qtd|FILE.qmtd|FILE.dpt|FILE.adt --csv OUT.csv | --xls OUT.xls",
+     "Export a spectrum, kinetics, photometric, pesticide, quantitative, DNA/protein or acidity table as CSV or a "
+     "spreadsheet.",
      &RunExport}};
 
 }  // namespace

@@ -35,7 +35,9 @@
 //                    410 nm absorbance rises from A0 by
 //                    RATE x (1 - INHIBITION) per second), dna:DNA:PROT:TURB
 //                    (DNA and protein in ug/mL with a flat turbidity, for
-//                    the DNA/protein mode); numbers
+//                    the DNA/protein mode), indicator:PH:PKA (an acid/base
+//                    indicator at pH PH: acid band at 430 nm, base band at
+//                    600 nm, an isosbestic point between); numbers
 //                    with "." as the decimal point. A cell keeps the time
 //                    its sample was placed, across port opens and closes.
 //                    A dilution series (dye:0.25;dye:0.5;dye:1 for

@@ -14,6 +14,7 @@
 #include "emulator/flat_sample.h"
 #include "emulator/holmium_sample.h"
 #include "emulator/kinetic_sample.h"
+#include "emulator/indicator_sample.h"
 #include "emulator/nucleic_sample.h"
 
 namespace absorbix::sim {
@@ -59,6 +60,10 @@ struct Registry {
         kinds["dna"] = [](const std::vector<double>& a) -> std::shared_ptr<const Sample> {
             if (a.size() != 3 || a[0] < 0 || a[1] < 0) return nullptr;
             return std::make_shared<NucleicSample>(a[0], a[1], a[2]);
+        };
+        kinds["indicator"] = [](const std::vector<double>& a) -> std::shared_ptr<const Sample> {
+            if (a.size() != 2) return nullptr;
+            return std::make_shared<IndicatorSample>(a[0], a[1]);
         };
     }
 };

@@ -1,0 +1,54 @@
+#include "modes/acidity/acidity_record.h"
+
+#include <cmath>
+
+#include "modes/fixed_wave/fixed_wave_exam_data.h"
+#include "modes/fixed_wave/wave_formula.h"
+
+namespace absorbix {
+
+int TAcidityRecord::SampleCount() const {
+    const int n = WaveCount();
+    if (n == 0) return 0;
+    return (static_cast<int>(Points.size()) + n - 1) / n;
+}
+
+int TAcidityRecord::Cell(int sample) const {
+    const size_t i = static_cast<size_t>(sample) * static_cast<size_t>(WaveCount());
+    return sample >= 0 && i < Points.size() ? Points[i].Time : 0;
+}
+
+std::optional<double> TAcidityRecord::Reading(int sample, int wave) const {
+    const int n = WaveCount();
+    if (sample < 0 || wave < 0 || wave >= n) return std::nullopt;
+    if (Param.ResultType != 0 && Param.ResultType != 1) return std::nullopt;
+    const size_t i = static_cast<size_t>(sample) * static_cast<size_t>(n) + static_cast<size_t>(wave);
+    if (i >= Points.size()) return std::nullopt;
+    const double v = FixedWaveValue(Points[i], Param.ResultType);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> TAcidityRecord::FormulaValue(int sample) const {
+    if (Param.Formulas.empty()) return std::nullopt;
+    return EvaluateFormula(Param.Formulas.front().Content, [&](int letter) { return Reading(sample, letter); });
+}
+
+std::optional<double> TAcidityRecord::AcidityOf(int sample) const {
+    if (sample < 0 || sample >= static_cast<int>(Acidity.size())) return std::nullopt;
+    const double v = Acidity[static_cast<size_t>(sample)];
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::vector<TAcidityPair> TAcidityRecord::Pairs() const {
+    std::vector<TAcidityPair> pairs;
+    for (int s = 0; s < SampleCount(); ++s) {
+        const std::optional<double> x = AcidityOf(s);
+        const std::optional<double> y = FormulaValue(s);
+        if (x && y) pairs.emplace_back(*x, *y);
+    }
+    return pairs;
+}
+
+}  // namespace absorbix
