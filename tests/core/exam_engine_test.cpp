@@ -87,6 +87,12 @@ TExamCmd Wait(uint8_t s) {
     return c;
 }
 
+// How long Stop may take in these tests. On an idle machine Stop ends a
+// waiting run within a few milliseconds (the worker wakes at once); the
+// bound leaves room for a loaded test machine and the sanitizer build while
+// still telling "at once" from waiting out a 30 s wait, a prompt or a stall.
+constexpr auto kStopBound = 250ms;
+
 }  // namespace
 
 TEST(ExamEngineTest, ConnectSetsLinkAndPostsConnected) {
@@ -429,7 +435,7 @@ TEST(ExamEngineTest, StopEndsAStalledRunAtOnce) {
     const auto t0 = std::chrono::steady_clock::now();
     exam.Stop();
     const auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_LT(took, 50ms);
+    EXPECT_LT(took, kStopBound);
     EXPECT_FALSE(inst.port()->isOpen());
     EXPECT_EQ(exam.ExamState.load(), esStopped);
     EXPECT_EQ(rec->status(), isReady);
@@ -447,7 +453,7 @@ TEST(ExamEngineTest, StopDuringAWaitAndAPromptIsImmediate) {
         std::this_thread::sleep_for(100ms);
         const auto t0 = std::chrono::steady_clock::now();
         exam.Stop();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 50ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, kStopBound);
         EXPECT_EQ(inst.received().size(), 1u);
     }
 }

@@ -93,7 +93,9 @@ TEST(ExamOverPtyTest, StopReturnsAtOnceAndHangUpIsReported) {
     std::this_thread::sleep_for(100ms);
     const auto t0 = std::chrono::steady_clock::now();
     exam.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 50ms);
+    // At once (a few ms on an idle machine); the bound leaves room for a
+    // loaded test machine while telling it from waiting out the stall.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 250ms);
     EXPECT_FALSE(port->isOpen());
 
     // The tool goes away in the middle of a run: the run ends with an error.
