@@ -343,11 +343,26 @@ int RunInfo(CliContext& ctx, const QStringList& args) {
     return kExitOk;
 }
 
-// The table a window's export writes, from the file's page.
-void ExportPhotometricXls(const TPhotometricRecord& record, const QString& out) {
+// A table of texts as spreadsheet rows.
+TRowDatas SheetRows(const std::vector<QStringList>& table) {
     TRowDatas rows;
-    for (const QStringList& row : PhotometricTable(record)) rows.emplace_back(row.begin(), row.end());
-    ExportToExcel(rows, out);
+    for (const QStringList& row : table) rows.emplace_back(row.begin(), row.end());
+    return rows;
+}
+
+// Exports one data file's page: `load(record)` reads it (false: it cannot
+// be read), then CSV through `writeCsv(out, record)` or the spreadsheet of
+// `sheetRows(record)`.
+template <class Record, class Load, class WriteCsv, class SheetRowsOf>
+int ExportPage(const QString& out, bool csv, Load load, WriteCsv writeCsv, SheetRowsOf sheetRows) {
+    Record record;
+    if (!load(record)) return kExitCannotRun;
+    if (csv) {
+        if (!writeCsv(out, record)) return kExitFailure;
+    } else {
+        ExportToExcel(sheetRows(record), out);
+    }
+    return kExitOk;
 }
 
 int RunExport(CliContext& ctx, const QStringList& args) {
@@ -366,71 +381,39 @@ int RunExport(CliContext& ctx, const QStringList& args) {
     QString out = args[2];
     if (!csv && !out.endsWith(".xls", Qt::CaseInsensitive)) out += ".xls";
     try {
+        const QString folder = ProgramFolderOrEmpty(ctx);
+        int result = kExitOk;
         if (quant) {
-            TQuantRecord record;
-            if (!LoadQuantFile(name, ProgramFolderOrEmpty(ctx), IsQuantMethod(name), record)) return kExitCannotRun;
-            if (csv) {
-                if (!WriteQuantCsv(out, record)) return kExitFailure;
-            } else {
-                TRowDatas rows;
-                for (const QStringList& row : QuantSheetRows(record)) rows.emplace_back(row.begin(), row.end());
-                ExportToExcel(rows, out);
-            }
+            result = ExportPage<TQuantRecord>(
+                out, csv, [&](TQuantRecord& r) { return LoadQuantFile(name, folder, IsQuantMethod(name), r); },
+                WriteQuantCsv, [](const TQuantRecord& r) { return SheetRows(QuantSheetRows(r)); });
         } else if (code == eftKinetics) {
-            TKineticsRecord record;
-            if (!LoadKineticsFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
-            if (csv) {
-                if (!WriteKineticsCsv(out, record)) return kExitFailure;
-            } else {
-                ExportToExcel(KineticsSheetRows(record, {}), out);
-            }
+            result = ExportPage<TKineticsRecord>(
+                out, csv, [&](TKineticsRecord& r) { return LoadKineticsFile(name, folder, r); }, WriteKineticsCsv,
+                [](const TKineticsRecord& r) { return KineticsSheetRows(r, {}); });
         } else if (code == eftPesticide) {
-            TPesticideRecord record;
-            if (!LoadPesticideFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
-            if (csv) {
-                if (!WritePesticideCsv(out, record)) return kExitFailure;
-            } else {
-                TRowDatas rows;
-                for (const QStringList& row : PesticideTable(record)) rows.emplace_back(row.begin(), row.end());
-                ExportToExcel(rows, out);
-            }
+            result = ExportPage<TPesticideRecord>(
+                out, csv, [&](TPesticideRecord& r) { return LoadPesticideFile(name, folder, r); }, WritePesticideCsv,
+                [](const TPesticideRecord& r) { return SheetRows(PesticideTable(r)); });
         } else if (code == eftDNAProt) {
-            TDNAProtRecord record;
-            if (!LoadDNAProtFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
-            if (csv) {
-                if (!WriteDNAProtCsv(out, record)) return kExitFailure;
-            } else {
-                TRowDatas rows;
-                for (const QStringList& row : DNAProtTable(record)) rows.emplace_back(row.begin(), row.end());
-                ExportToExcel(rows, out);
-            }
+            result = ExportPage<TDNAProtRecord>(
+                out, csv, [&](TDNAProtRecord& r) { return LoadDNAProtFile(name, folder, r); }, WriteDNAProtCsv,
+                [](const TDNAProtRecord& r) { return SheetRows(DNAProtTable(r)); });
         } else if (code == eftAcidity) {
-            TAcidityRecord record;
-            if (!LoadAcidityFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
-            if (csv) {
-                if (!WriteAcidityCsv(out, record)) return kExitFailure;
-            } else {
-                TRowDatas rows;
-                for (const QStringList& row : AcidityTable(record)) rows.emplace_back(row.begin(), row.end());
-                ExportToExcel(rows, out);
-            }
+            result = ExportPage<TAcidityRecord>(
+                out, csv, [&](TAcidityRecord& r) { return LoadAcidityFile(name, folder, r); }, WriteAcidityCsv,
+                [](const TAcidityRecord& r) { return SheetRows(AcidityTable(r)); });
         } else if (code == eftPhotometric) {
-            TPhotometricRecord record;
-            if (!LoadPhotometricFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
-            if (csv) {
-                if (!WritePhotometricCsv(out, record)) return kExitFailure;
-            } else {
-                ExportPhotometricXls(record, out);
-            }
+            // The table a window's export writes, from the file's page.
+            result = ExportPage<TPhotometricRecord>(
+                out, csv, [&](TPhotometricRecord& r) { return LoadPhotometricFile(name, folder, r); },
+                WritePhotometricCsv, [](const TPhotometricRecord& r) { return SheetRows(PhotometricTable(r)); });
         } else {
-            TSpectrumRecord record;
-            if (!LoadSpectrumFile(name, ProgramFolderOrEmpty(ctx), record)) return kExitCannotRun;
-            if (csv) {
-                if (!WriteSpectrumCsv(out, record)) return kExitFailure;
-            } else {
-                ExportToExcel(SpectrumTableRows(record), out);
-            }
+            result = ExportPage<TSpectrumRecord>(
+                out, csv, [&](TSpectrumRecord& r) { return LoadSpectrumFile(name, folder, r); }, WriteSpectrumCsv,
+                [](const TSpectrumRecord& r) { return SpectrumTableRows(r); });
         }
+        if (result != kExitOk) return result;
     } catch (const FileError& e) {
         PrintError(e.message());
         return kExitFailure;
