@@ -52,6 +52,7 @@ int TTableWindow::OpenPage() {
     addRecord(caption);
     grids_.push_back(grid);
     const int index = pages_->add(nullptr, grid, caption);
+    gridCreated(index, grid);
     refresh(index);
     return index;
 }

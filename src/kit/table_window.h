@@ -93,6 +93,9 @@ protected:
     // After a file was loaded into a page: the loaded method is the one the
     // next run measures with.
     virtual void recordLoaded(int page) = 0;
+    // A page's table was made (before its first refresh): a mode hooks its
+    // edits and menu entries here.
+    virtual void gridCreated(int /*page*/, ResultsGrid* /*grid*/) {}
 
     // The page a loaded or recovered record goes to (current when it holds
     // no readings, else a new one); -1 beyond the page limit.

@@ -9,6 +9,7 @@
 // data files and places their windows in its MDI area.
 #include "shell/mode_window_registry.h"
 
+#include "modes/acidity/window/form_acidity_scan.h"
 #include "modes/dnaprot/window/form_dnaprot.h"
 #include "modes/kinetics/window/form_kinetics_scan.h"
 #include "modes/pesticide/window/form_pesticide.h"
@@ -45,6 +46,10 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormDNAProt(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormDNAProt*>(w)->LoadFile(file); },
                   [](QWidget* w, const TJournalContents& j) { return static_cast<TFormDNAProt*>(w)->RecoverRun(j); }});
+    registry.add(MeasureMode::Acidity,
+                 {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormAcidityScan(ctx); },
+                  [](QWidget* w, const QString& file) { return static_cast<TFormAcidityScan*>(w)->LoadFile(file); },
+                  {}});
 }
 
 }  // namespace absorbix

@@ -7,6 +7,10 @@
 #include "instrument/dialogs/form_cell.h"
 #include "instrument/dialogs/form_cell_emendation.h"
 #include "instrument/dialogs/form_input_cell_emn_no.h"
+#include "modes/acidity/acidity_method.h"
+#include "modes/acidity/acidity_record_file.h"
+#include "modes/acidity/window/form_acidity_param.h"
+#include "modes/acidity/window/form_acidity_scan.h"
 #include "modes/dnaprot/dnaprot_method.h"
 #include "modes/dnaprot/dnaprot_record_file.h"
 #include "modes/dnaprot/window/form_dnaprot.h"
@@ -255,6 +259,46 @@ void RegisterScreenshots(ScreenshotRegistry& r) {
         p.Waves = DNAProtWaves(2600, 2800, true);
         p.Formulas = DNAProtFormulas(1, DNAProtPresetCoefficients(1), true, QStringLiteral("1"));
         return new TFormDNAProtParam(*c.instrument->Profile, p, c.mainWindow);
+    });
+    // Acidity window: an indicator (pKa 7) read at its base band in seven
+    // buffers from pH 4 to 10, the pH values typed, the curve drawn; and its
+    // parameter dialog with the three-wavelength method.
+    r.add("acidity", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        ModeWindowContext ctx;
+        ctx.workstation = c.workstation;
+        ctx.settings = c.settings;
+        ctx.instrument = c.instrument;
+        auto* w = new TFormAcidityScan(ctx);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        TAcidityRecord page;
+        page.Param = TAcidityParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        SetAcidityMethod(page.Param, 0, {6000});
+        int cell = 1;
+        for (int ph = 4; ph <= 10; ++ph) {
+            const double base = std::pow(10.0, ph - 7.0);
+            const double a = (0.04 + 0.92 * base) / (1.0 + base);
+            TExamPoint pt;
+            pt.X = 6000;
+            pt.Time = cell++;
+            pt.Reference = 30000.0f;
+            pt.Ratio = static_cast<float>(std::pow(10.0, -a));
+            pt.Sample = pt.Reference * pt.Ratio;
+            page.Points.push_back(pt);
+            page.Acidity.push_back(static_cast<float>(ph));
+        }
+        page.AcquiredAt = QDateTime::currentDateTime();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Titration.adt"));
+        SaveAcidityRecord(file, page);
+        w->LoadFile(file);
+        return w;
+    });
+    r.add("acidity_param", [](Ctx c) -> QWidget* {
+        if (!c.instrument || !c.instrument->Profile) return nullptr;
+        TAcidityParam p = TAcidityParam::Defaults(c.instrument->typeId(), c.instrument->Profile->CellCount, {});
+        SetAcidityMethod(p, 3, {5000, 4500, 5500});
+        return new TFormAcidityParam(*c.instrument->Profile, p, c.mainWindow);
     });
     // Quantitative window with a curve fitted through five standards typed
     // in, and its parameter dialog.

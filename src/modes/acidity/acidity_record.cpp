@@ -1,6 +1,8 @@
 #include "modes/acidity/acidity_record.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "modes/fixed_wave/fixed_wave_exam_data.h"
 #include "modes/fixed_wave/wave_formula.h"
@@ -49,6 +51,30 @@ std::vector<TAcidityPair> TAcidityRecord::Pairs() const {
         if (x && y) pairs.emplace_back(*x, *y);
     }
     return pairs;
+}
+
+void TAcidityRecord::SetAcidity(int sample, std::optional<double> value) {
+    if (sample < 0 || sample >= SampleCount()) return;
+    const size_t s = static_cast<size_t>(sample);
+    if (Acidity.size() <= s) Acidity.resize(s + 1, std::numeric_limits<float>::quiet_NaN());
+    Acidity[s] = value && std::isfinite(*value) ? static_cast<float>(*value) : std::numeric_limits<float>::quiet_NaN();
+    while (!Acidity.empty() && !std::isfinite(Acidity.back())) Acidity.pop_back();
+}
+
+void TAcidityRecord::RemoveSample(int sample) {
+    const int n = WaveCount();
+    if (sample < 0 || sample >= SampleCount() || n == 0) return;
+    const size_t first = static_cast<size_t>(sample) * static_cast<size_t>(n);
+    const size_t last = std::min(Points.size(), first + static_cast<size_t>(n));
+    Points.erase(Points.begin() + static_cast<std::ptrdiff_t>(first), Points.begin() + static_cast<std::ptrdiff_t>(last));
+    if (static_cast<size_t>(sample) < Acidity.size()) Acidity.erase(Acidity.begin() + sample);
+    while (!Acidity.empty() && !std::isfinite(Acidity.back())) Acidity.pop_back();
+}
+
+int TAcidityRecord::AcidityGap() const {
+    for (size_t i = 0; i < Acidity.size(); ++i)
+        if (!std::isfinite(Acidity[i])) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace absorbix

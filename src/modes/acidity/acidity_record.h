@@ -37,6 +37,15 @@ struct TAcidityRecord {
     // (acidity, formula value) of every sample that has both, in order.
     std::vector<TAcidityPair> Pairs() const;
 
+    // Gives a sample its acidity, or takes it away (nothing). Values after
+    // the last sample that has one are not kept.
+    void SetAcidity(int sample, std::optional<double> value);
+    // Removes a sample: its readings and its acidity.
+    void RemoveSample(int sample);
+    // The first sample without an acidity that is followed by one with an
+    // acidity (the file cannot hold such a gap); -1 when there is none.
+    int AcidityGap() const;
+
     bool operator==(const TAcidityRecord&) const = default;
 };
 
