@@ -7,6 +7,7 @@
 // the parameter dialog's formulas and checks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include "records/ini_file.h"
 #include "records/print_param.h"
 #include "records/sys_settings.h"
+#include "shell/main_window.h"
 
 namespace absorbix {
 namespace {
@@ -416,6 +418,90 @@ TEST_F(AcidityWindowTest, TheParameterDialogBuildsTheMethodAndRefusesWhatCannotB
     EXPECT_EQ(window_->PageCount(), 2);
     EXPECT_EQ(window_->CurrentPage(), 1);
     EXPECT_EQ(Cell(1, W::acFirstWave + 1), "450");
+}
+
+// The model with a zero per cell: Start asks for the zeroing first; "Zero"
+// at the method's wavelength, then each zeroed cell is a sample of its own.
+TEST_F(AcidityWindowTest, TheModelWithAZeroPerCellZeroesFirst) {
+    Open(11);
+    TAcidityParam p = window_->Exam().GetParam();
+    p.Waves = {6000};
+    p.SampleCells = {1, 2};
+    window_->ApplyParam(p);
+    window_->StartCommand();
+    EXPECT_TRUE(Recorded(QStringLiteral("Please Perform Zeroing First!")));
+    window_->ZeroCommand();  // blanks in cells 1 and 2
+    ASSERT_TRUE(WaitFor([&] { return Recorded(QStringLiteral("Zeroing Complete!")); }));
+    ASSERT_TRUE(WaitFor([&] { return !window_->ZeroRunActive(); }));
+    ws_.current()->setStatus(isReady);
+    ASSERT_TRUE(sim::Emulator::process().setOptions("cells=indicator:5:7;indicator:9:7"));
+    ASSERT_TRUE(Measure());
+    ASSERT_EQ(window_->Record(0).SampleCount(), 2);
+    EXPECT_EQ(Cell(2, W::acIndex), "1");
+    EXPECT_EQ(Cell(3, W::acIndex), "2");
+    const double low = sim::IndicatorSample(5, 7).absorbance(600, 0);
+    const double high = sim::IndicatorSample(9, 7).absorbance(600, 0);
+    EXPECT_NEAR(window_->Record(0).FormulaValue(0).value_or(-1), low, 0.005 * high);
+    EXPECT_NEAR(window_->Record(0).FormulaValue(1).value_or(-1), high, 0.005 * high);
+}
+
+// An acidity file opened from the main window comes up in the acidity
+// window with its pairs and curve; a file that is no page opens nothing
+// and leaves the window's pages as they were.
+TEST(AcidityMainWindow, AnAdtFileOpensInTheAcidityWindow) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString home = tmp.filePath("home");
+    QDir().mkpath(home + "/Instrument Settings");
+    IniFile profile;
+    profile.writeInt("General", "TypeID", 10);
+    profile.writeString("General", "Name", "Model");
+    profile.writeInt("Cell", "CellCount", 6);
+    profile.writeInt("WaveRange", "Min", 190);
+    profile.writeInt("WaveRange", "Max", 1100);
+    ASSERT_TRUE(profile.save(home + "/Instrument Settings/type10.ini"));
+    IniFile settings;
+    settings.writeInt("Language", "LanguageType", 1);
+    settings.writeInt("Instrument", "Count", 1);
+    settings.writeInt("Instrument", "Instrument0SN", 12345678);
+    settings.writeInt("Instrument", "Instrument0TypeID", 10);
+    ASSERT_TRUE(settings.save(home + "/Settings.ini"));
+    SetMessageBoxRecording(true);
+    sim::Emulator::process().reset();
+
+    const TAcidityRecord page = HandPage({0.2, 0.6}, {1, 3});
+    const QString file = tmp.filePath("titration.adt");
+    SaveAcidityRecord(file, page);
+    QFile notAPage(tmp.filePath("empty.adt"));
+    ASSERT_TRUE(notAPage.open(QIODevice::WriteOnly));
+    notAPage.write("BZDA");
+    notAPage.close();
+
+    TFormMain::Options o;
+    o.home = home;
+    o.port = QStringLiteral("sim");
+    {
+        TFormMain main(o);
+        main.show();
+        QApplication::processEvents();
+        auto* window = qobject_cast<TFormAcidityScan*>(main.OpenDataFile(file));
+        ASSERT_NE(window, nullptr);
+        const TAcidityRecord& shown = window->Record(window->CurrentPage());
+        EXPECT_EQ(shown.Caption, "titration");
+        EXPECT_EQ(shown.Points, page.Points);
+        EXPECT_EQ(shown.Acidity, page.Acidity);
+        // y = 0.2 x through (1, 0.2) and (3, 0.6).
+        const auto curve = window->DrawnCurve(window->CurrentPage());
+        ASSERT_TRUE(curve);
+        EXPECT_NEAR(curve->At(2.0).value_or(-1), 0.4, 1e-6);
+        ClearRecordedMessages();
+        main.OpenDataFile(tmp.filePath("empty.adt"));
+        EXPECT_FALSE(RecordedMessages().empty());
+        EXPECT_EQ(window->PageCount(), 1);
+        EXPECT_EQ(window->Record(0).Points, page.Points);
+    }
+    ClearRecordedMessages();
+    SetMessageBoxRecording(false);
 }
 
 }  // namespace
