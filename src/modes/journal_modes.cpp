@@ -1,5 +1,7 @@
 #include "modes/journal_modes.h"
 
+#include "modes/acidity/acidity_journal.h"
+#include "modes/acidity/acidity_record_file.h"
 #include "modes/dnaprot/dnaprot_journal.h"
 #include "modes/dnaprot/dnaprot_record_file.h"
 #include "modes/kinetics/kinetics_journal.h"
@@ -28,6 +30,8 @@ const std::vector<TJournalMode>& JournalModes() {
          [](const TJournalContents& j, const QString& file) { SaveQuantRecord(file, QuantRecordFromJournal(j)); }},
         {QLatin1String(kKineticsJournalMode), eftKinetics, QStringLiteral("kinetics scan"),
          [](const TJournalContents& j, const QString& file) { SaveKineticsRecord(file, KineticsRecordFromJournal(j)); }},
+        {QLatin1String(kAcidityJournalMode), eftAcidity, QStringLiteral("acidity run"),
+         [](const TJournalContents& j, const QString& file) { SaveAcidityRecord(file, AcidityRecordFromJournal(j)); }},
     };
     return modes;
 }

@@ -49,7 +49,7 @@ void RegisterModeWindows(ModeWindowRegistry& registry) {
     registry.add(MeasureMode::Acidity,
                  {[](const ModeWindowContext& ctx) -> QWidget* { return new TFormAcidityScan(ctx); },
                   [](QWidget* w, const QString& file) { return static_cast<TFormAcidityScan*>(w)->LoadFile(file); },
-                  {}});
+                  [](QWidget* w, const TJournalContents& j) { return static_cast<TFormAcidityScan*>(w)->RecoverRun(j); }});
 }
 
 }  // namespace absorbix

@@ -25,6 +25,7 @@
 #include "kit/message_box.h"
 #include "kit/report.h"
 #include "kit/results_grid.h"
+#include "modes/acidity/acidity_journal.h"
 #include "modes/acidity/acidity_record_file.h"
 #include "modes/acidity/acidity_table.h"
 #include "modes/acidity/window/form_acidity_param.h"
@@ -418,6 +419,28 @@ TEST_F(AcidityWindowTest, TheParameterDialogBuildsTheMethodAndRefusesWhatCannotB
     EXPECT_EQ(window_->PageCount(), 2);
     EXPECT_EQ(window_->CurrentPage(), 1);
     EXPECT_EQ(Cell(1, W::acFirstWave + 1), "450");
+}
+
+// A run cut short comes back from its journal on a page of its own, with
+// its method, no acidity values, and counts as unsaved.
+TEST_F(AcidityWindowTest, ARecoveredRunFillsAnUnsavedPage) {
+    Open(10);
+    LoadPage(HandPage({0.2, 0.6}, {1, 3}));
+    TAcidityRecord run = HandPage({0.25, 0.5, 0.75}, {});
+    run.Param.ConcUnit = 1;
+    TJournalContents journal;
+    DescribeAcidityJournal(run.Param, journal.Header);
+    journal.Points = run.Points;
+    ASSERT_TRUE(window_->RecoverRun(journal));
+    ASSERT_EQ(window_->PageCount(), 2);
+    EXPECT_EQ(window_->CurrentPage(), 1);
+    EXPECT_EQ(window_->Record(1).Points, run.Points);
+    EXPECT_TRUE(window_->Record(1).Acidity.empty());
+    EXPECT_EQ(window_->Record(1).Param.ConcUnit, 1);
+    EXPECT_EQ(Cell(4, W::acValue), "0.7500");
+    EXPECT_TRUE(window_->PageUnsaved(1));
+    EXPECT_TRUE(window_->Record(1).Caption.contains(QStringLiteral("recovered")));
+    EXPECT_FALSE(window_->RecoverRun(TJournalContents{}));
 }
 
 // The model with a zero per cell: Start asks for the zeroing first; "Zero"

@@ -1,6 +1,8 @@
 #include "modes/acidity/acidity_exam.h"
 
+#include "modes/acidity/acidity_journal.h"
 #include "modes/acidity/acidity_record_file.h"
+#include "records/program_folder.h"
 #include "records/file_error.h"
 
 namespace absorbix {
@@ -13,7 +15,13 @@ TAcidityExam::TAcidityExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TIn
     Data->SetEndTime(QDateTime::currentDateTime());
     DataFile = std::make_unique<TAcidityExamFile>(&Data);
     DataFile->SetProgramFolder(programFolder_);
+    if (!programFolder_.isEmpty()) SetJournalFolder(ProgramFolder(programFolder_).tempDir());
     LoadDefaults();
+}
+
+bool TAcidityExam::DescribeJournal(TJournalHeader& header) const {
+    DescribeAcidityJournal(Param, header);
+    return true;
 }
 
 TAcidityExam::~TAcidityExam() { Release(); }

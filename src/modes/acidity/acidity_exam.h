@@ -48,6 +48,8 @@ public:
     TAcidityParam Param;
     std::unique_ptr<TAcidityExamFile> DataFile;
 
+    bool DescribeJournal(TJournalHeader& header) const override;
+
 protected:
     std::vector<QString> FormulaTexts() const override;
     void PrepareSetup() override;

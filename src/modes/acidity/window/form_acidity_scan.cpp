@@ -18,6 +18,7 @@
 #include "kit/results_grid.h"
 #include "kit/run_progress.h"
 #include "kit/series_timer.h"
+#include "modes/acidity/acidity_journal.h"
 #include "modes/acidity/acidity_record_file.h"
 #include "modes/acidity/acidity_table.h"
 #include "modes/acidity/window/form_acidity_param.h"
@@ -480,6 +481,27 @@ void TFormAcidityScan::recordLoaded(int page) {
     curveDrawn_[static_cast<size_t>(page)] = FitAcidityCurve(Record(page).Pairs()).ok() &&
                                               (Record(page).Param.ZeroInsert || Record(page).Pairs().size() > 1);
     drawPlot(page);
+}
+
+bool TFormAcidityScan::RecoverRun(const TJournalContents& journal) {
+    TAcidityRecord recovered = AcidityRecordFromJournal(journal);
+    if (recovered.Points.empty()) return false;
+    const int page = pageToFill();
+    if (page < 0) return false;
+    recovered.Caption = QStringLiteral("%1 (%2)").arg(DataPageCaption(page + 1),
+                                                   UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复")));
+    record(page) = recovered;
+    curveDrawn_[static_cast<size_t>(page)] = false;
+    // No file holds it: the close rules ask before it is lost again.
+    markUnsaved(page);
+    pages_->setCaption(page, recovered.Caption);
+    SelectPage(page);
+    refresh(page);
+    resetAxes(page);
+    drawPlot(page);
+    Exam().SetParam(recovered.Param);
+    Exam().SetForceReference(true);
+    return true;
 }
 
 // ------------------------------------------------------------------- report

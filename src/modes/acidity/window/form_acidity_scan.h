@@ -21,6 +21,7 @@
 #include "modes/acidity/acidity_fit.h"
 #include "modes/acidity/acidity_record.h"
 #include "modes/fixed_wave/window/fixed_wave_window.h"
+#include "records/run_journal_reader.h"
 
 class QToolBar;
 
@@ -58,6 +59,9 @@ public:
     // (after asking).
     void DeleteCommand();
     bool BuildReport(TReport& report) override;
+    // The readings of a run that did not end (its journal) on a page of
+    // their own, unsaved. False when the journal holds no reading.
+    bool RecoverRun(const TJournalContents& journal);
 
     // The acidity of a sample of the current page as typed into its cell.
     void TypeAcidity(int sample, const QString& text);
