@@ -5,7 +5,9 @@
 // port reports the link gone. So every run ends at once, by its own end or
 // by the lost link, and never waits on a silent line. Whatever the bytes,
 // the run ends, and a scan keeps only points whose values are numbers the
-// answers gave at a wavelength of its grid.
+// answers gave at a wavelength of its grid (where the drive reported it
+// stood, within the read-back tolerance).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -115,7 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TExamPointList points;
         exam.Data->CopyPointsTo(points);
         for (const TExamPoint& point : points) {
-            if (point.X < 4000 || point.X > 4300 || point.X % 100 != 0)
+            // The drive reports where it stands; a reading is kept there
+            // when that is within the read-back tolerance of the wavelength
+            // the scan set, never farther.
+            const int nearest = 4000 + 100 * std::clamp((point.X - 4000 + 50) / 100, 0, 3);
+            if (std::abs(point.X - nearest) > TExam::kWaveReadBackTolerance)
                 fuzz::Fail("a scan keeps points at the wavelengths of its grid only");
             if (!std::isfinite(point.Ratio) || !std::isfinite(point.Reference) || !std::isfinite(point.Sample))
                 fuzz::Fail("a scan keeps numbers only");

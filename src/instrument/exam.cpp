@@ -601,6 +601,8 @@ bool TExam::AnswerFits(const TExamCmd& sent, const TExamCmd& answer) const {
     if (!AnswersCommand(sent, answer)) {
         return false;
     }
+    // A reading that is not a number was garbled on the way.
+    if (!AnswerValuesAreNumbers(answer)) return false;
     // The drive reports where it stands; far from where it was sent, the
     // answer is damaged, and a reading there would sit off the run's grid.
     if (answer.kind() == ctGetWaveLength && WaveSet >= 0 &&

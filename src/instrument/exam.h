@@ -48,6 +48,11 @@ enum TExamKindId : uint8_t {
 
 class TExam {
 public:
+    // How far (tenths of nm) a wavelength read back may lie from the one
+    // set: the drive's play. Readings are kept where the drive reports it
+    // stands.
+    static constexpr int kWaveReadBackTolerance = 5;
+
     TExam(std::shared_ptr<SerialPort> port, std::shared_ptr<TInstrumentRec> instrument, ExamOwner* owner);
     virtual ~TExam();
     TExam(const TExam&) = delete;
@@ -201,8 +206,6 @@ private:
     bool AnswerFits(const TExamCmd& sent, const TExamCmd& answer) const;
     // The wavelength last set in this run (tenths of nm), -1 before any.
     int WaveSet = -1;
-    // How far (tenths of nm) a wavelength read back may lie from the one set.
-    static constexpr int kWaveReadBackTolerance = 5;
     // The sentence for a command that got no valid answer.
     std::string NoValidAnswerText(const TExamCmd& cmd) const;
     // The point a sample answer belongs to (Data's choice for the point

@@ -2,8 +2,10 @@
 #include "instrument/model_capabilities.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace absorbix {
 namespace {
@@ -236,6 +238,21 @@ bool AnswersCommand(const TExamCmd& sent, const TExamCmd& answer) {
     const CmdKindInfo* s = FindCmdKind(sent.kind());
     const CmdKindInfo* a = FindCmdKind(answer.kind());
     return s && a && s->wireCode >= 0 && s->wireCode == a->wireCode;
+}
+
+bool AnswerValuesAreNumbers(const TExamCmd& answer) {
+    std::vector<int> offsets;
+    switch (answer.kind()) {
+    case ctPercentT: offsets = {2}; break;
+    case ctSingleExam:
+    case ctBlackExam: offsets = {0}; break;
+    case ctDoubleExam: offsets = {0, 4}; break;
+    default: return true;
+    }
+    const int length = AnswerPayloadLength(answer.kind());
+    for (int at : offsets)
+        if (at + 4 <= length && !std::isfinite(DecodeFloat(answer.payload() + at))) return false;
+    return true;
 }
 
 int AnswerPayloadLength(TCmdKind kind) {

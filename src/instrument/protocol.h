@@ -81,6 +81,10 @@ const CmdKindInfo* FindCmdKind(uint8_t kind);
 std::optional<TCmdKind> KindFromWireCode(uint8_t wireCode);
 // True when `answer` is of the kind the instrument answers `sent` with (the
 // same wire code).
+// Every reading an answer carries (the floats of %T, sample, double and
+// dark readings) is a finite number; an answer with a value that is not a
+// number is damaged.
+bool AnswerValuesAreNumbers(const TExamCmd& answer);
 bool AnswersCommand(const TExamCmd& sent, const TExamCmd& answer);
 // True for kinds that go to the instrument.
 bool IsInstrumentKind(uint8_t kind);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <mutex>
 
 #include "instrument/recording_owner.h"
@@ -236,6 +237,37 @@ TEST(DamagedAnswerTest, AnswersThatDoNotFitTheCommandAreNeverTaken) {
         EXPECT_EQ(exam.CurrentWave.load(), c.wave);
         // No reading went anywhere.
         EXPECT_EQ(exam.RefCount.load(), 0);
+        exam.Release();
+    }
+}
+
+// A reading whose value is not a number (NaN or infinity bits in a frame
+// whose checksum holds) is damaged like any other: asked for again, and
+// only the number that comes then is kept.
+TEST(DamagedAnswerTest, AReadingThatIsNotANumberIsAskedForAgain) {
+    const auto percentT = [](float value) {
+        Bytes p{2, 1};
+        const Bytes v = FloatBytes(value);
+        p.insert(p.end(), v.begin(), v.end());
+        return AnswerFrame(0x40, 0, 0, p);
+    };
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        const std::vector<Bytes> answers{percentT(bad), percentT(1000.0f)};
+        size_t n = 0;
+        ScriptedInstrument inst([&](const Bytes&) -> Bytes { return n < answers.size() ? answers[n++] : Bytes{}; });
+        RecordingOwner owner;
+        TSpectrumExam exam(inst.port(), MakeInstrument(), &owner);
+        exam.ClearQueue();
+        exam.Enqueue(TProtocol::Simple(ctPercentT));
+        ASSERT_TRUE(exam.TExam::Start());
+        ASSERT_TRUE(owner.waitFor(WM_EXAM_DONE, 5s));
+        EXPECT_EQ(inst.received().size(), 2u);
+        EXPECT_EQ(exam.RefCount.load(), 1);
+        TExamPointList points;
+        exam.Data->CopyPointsTo(points);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_EQ(points[0].Reference, 1000.0f);
         exam.Release();
     }
 }
