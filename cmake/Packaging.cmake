@@ -6,7 +6,7 @@
 #   share/applications/          org.absorbix.Absorbix.desktop
 #   share/icons/hicolor/scalable/apps/absorbix.svg
 #   share/metainfo/              org.absorbix.Absorbix.metainfo.xml
-#   share/man/man1/              absorbix-cli.1, absorbix-sim.1
+#   share/man/man1/              absorbix-cli.1.gz, absorbix-sim.1.gz
 #
 # The programs find the library through their run path ($ORIGIN/../lib/...)
 # and the defaults from their own bin folder (ProgramFolder::DefaultsDir), so
@@ -37,14 +37,28 @@ install(DIRECTORY "${ABSORBIX_DEFAULTS_DIR}/" DESTINATION "${ABSORBIX_INSTALL_DE
   DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                         WORLD_READ WORLD_EXECUTE)
 
+# The AppStream release and the man pages carry the project's version.
 set(ABSORBIX_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
+set(ABSORBIX_PACKAGING_OUT "${CMAKE_BINARY_DIR}/packaging")
+configure_file("${ABSORBIX_PACKAGING_DIR}/org.absorbix.Absorbix.metainfo.xml.in"
+  "${ABSORBIX_PACKAGING_OUT}/org.absorbix.Absorbix.metainfo.xml" @ONLY)
 if(TARGET absorbix)
   install(FILES "${ABSORBIX_PACKAGING_DIR}/org.absorbix.Absorbix.desktop" DESTINATION share/applications)
   install(FILES "${ABSORBIX_PACKAGING_DIR}/absorbix.svg" DESTINATION share/icons/hicolor/scalable/apps)
-  install(FILES "${ABSORBIX_PACKAGING_DIR}/org.absorbix.Absorbix.metainfo.xml" DESTINATION share/metainfo)
+  install(FILES "${ABSORBIX_PACKAGING_OUT}/org.absorbix.Absorbix.metainfo.xml" DESTINATION share/metainfo)
 endif()
-install(FILES "${CMAKE_SOURCE_DIR}/man/absorbix-cli.1" "${CMAKE_SOURCE_DIR}/man/absorbix-sim.1"
-  DESTINATION share/man/man1)
+# Man pages are installed compressed (gzip -9n: the same bytes at every
+# build).
+find_program(ABSORBIX_GZIP gzip)
+foreach(page absorbix-cli absorbix-sim)
+  configure_file("${CMAKE_SOURCE_DIR}/man/${page}.1.in" "${ABSORBIX_PACKAGING_OUT}/${page}.1" @ONLY)
+  if(ABSORBIX_GZIP)
+    execute_process(COMMAND "${ABSORBIX_GZIP}" -9nf -k "${ABSORBIX_PACKAGING_OUT}/${page}.1")
+    install(FILES "${ABSORBIX_PACKAGING_OUT}/${page}.1.gz" DESTINATION share/man/man1)
+  else()
+    install(FILES "${ABSORBIX_PACKAGING_OUT}/${page}.1" DESTINATION share/man/man1)
+  endif()
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME absorbix)

@@ -61,7 +61,7 @@ for f in bin/absorbix bin/absorbix-cli bin/absorbix-sim \
   "share/absorbix/language/Chinese GB.ini" "share/absorbix/Report Template/spec_portrait.frf" \
   share/applications/org.absorbix.Absorbix.desktop share/icons/hicolor/scalable/apps/absorbix.svg \
   share/metainfo/org.absorbix.Absorbix.metainfo.xml \
-  share/man/man1/absorbix-cli.1 share/man/man1/absorbix-sim.1; do
+  share/man/man1/absorbix-cli.1.gz share/man/man1/absorbix-sim.1.gz; do
   [ -f "$USR/$f" ] || fail "/usr/$f is not in the package"
 done
 for d in Data Temp; do
@@ -77,12 +77,16 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$USR/share/metainfo/org.absorbix.Absorbix.metainfo.xml" >"$WORK/as.log" 2>&1 ||
     { cat "$WORK/as.log"; fail "AppStream metainfo"; }
 fi
-if command -v groff >/dev/null; then
-  for page in absorbix-cli absorbix-sim; do
-    warnings="$(groff -man -ww -z "$USR/share/man/man1/$page.1" 2>&1)"
+for page in absorbix-cli absorbix-sim; do
+  zcat "$USR/share/man/man1/$page.1.gz" >"$WORK/$page.1"
+  grep -q "^\.TH .*\"Absorbix $VERSION\"" "$WORK/$page.1" || fail "man page $page does not name version $VERSION"
+  if command -v groff >/dev/null; then
+    warnings="$(groff -man -ww -z "$WORK/$page.1" 2>&1)"
     [ -z "$warnings" ] || fail "man page $page: $warnings"
-  done
-fi
+  fi
+done
+grep -q "<release version=\"$VERSION\"" "$USR/share/metainfo/org.absorbix.Absorbix.metainfo.xml" ||
+  fail "the AppStream data has no release $VERSION"
 
 # The unpacked programs, with nothing in the environment that points at the
 # build folder or the source tree. A marker file added to the unpacked
