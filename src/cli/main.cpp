@@ -13,7 +13,8 @@ using namespace absorbix::cli;
 
 static void PrintUsage(FILE* out) {
     std::fprintf(out,
-                 "usage: absorbix-cli [--home DIR] [--port NAME] [--frame-log FILE] COMMAND [ARGS]\n\n"
+                 "usage: absorbix-cli [--home DIR] [--port NAME] [--frame-log FILE] COMMAND [ARGS]\n"
+                 "       absorbix-cli --help | --version\n\n"
                  "  --home DIR        program folder (default $ABSORBIX_HOME, else ~/.local/share/Absorbix)\n"
                  "  --port NAME       serial port: a device path such as /dev/ttyUSB0, or sim\n"
                  "  --frame-log FILE  append every frame sent and received to FILE\n\n"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
         const QString opt = args.takeFirst();
         if (opt == QLatin1String("--help")) {
             PrintUsage(stdout);
+            return kExitOk;
+        }
+        if (opt == QLatin1String("--version")) {
+            std::printf("absorbix-cli %s\n", ABSORBIX_VERSION);
             return kExitOk;
         }
         if (args.isEmpty()) {

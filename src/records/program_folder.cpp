@@ -18,6 +18,13 @@ QString ProgramFolder::Resolve(const QString& explicitHome) {
 QString ProgramFolder::DefaultsDir() {
     const QString env = qEnvironmentVariable("ABSORBIX_DEFAULTS");
     if (!env.isEmpty()) return env;
+    // An installed program (bin/absorbix*) finds its defaults beside it in
+    // share/absorbix; a program in the build folder has none there and takes
+    // the source tree's.
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString installed =
+        QDir(QFileInfo(exe).absolutePath()).filePath(QStringLiteral("../" ABSORBIX_INSTALL_DEFAULTS_DIR));
+    if (QFileInfo(installed).isDir()) return QDir::cleanPath(installed);
     return QStringLiteral(ABSORBIX_DEFAULTS_DIR);
 }
 

@@ -22,7 +22,9 @@ public:
     // Chooses the folder: explicit argument, then $ABSORBIX_HOME, then the
     // per-user default.
     static QString Resolve(const QString& explicitHome = {});
-    // Folder holding the installed defaults ($ABSORBIX_DEFAULTS overrides).
+    // Folder holding the defaults: $ABSORBIX_DEFAULTS, else share/absorbix
+    // beside the running program's bin folder when it is installed, else the
+    // source tree's data/.
     static QString DefaultsDir();
     static QStringList Subfolders();
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 
 #include "emulator/sim_port.h"
 #include "shell/main_window.h"
@@ -11,12 +12,21 @@ using namespace absorbix;
 
 static void PrintUsage(FILE* out) {
     std::fprintf(out,
-                 "usage: absorbix [--home DIR] [--port NAME]\n\n"
+                 "usage: absorbix [--home DIR] [--port NAME]\n"
+                 "       absorbix --help | --version\n\n"
                  "  --home DIR   program folder (default $ABSORBIX_HOME, else ~/.local/share/Absorbix)\n"
                  "  --port NAME  serial port: a device path such as /dev/ttyUSB0, or sim\n");
 }
 
 int main(int argc, char** argv) {
+    // Answered before the application object is made, so it works without a
+    // display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("absorbix %s\n", ABSORBIX_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Absorbix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Absorbix"));

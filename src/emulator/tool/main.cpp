@@ -44,7 +44,8 @@ const char* kUsage =
     "                       faultafter=N (the faults begin after N answers)\n"
     "  --option KEY=VALUE   any emulator option (see the option list); repeatable\n"
     "  --frame-log FILE     log every frame: \"Recv: 5A ...\", \"Send: 5A ...\"\n"
-    "  --help               this text\n";
+    "  --help               this text\n"
+    "  --version            the program's version\n";
 
 bool TakeValue(int argc, char** argv, int& i, std::string& value) {
     const std::string arg = argv[i];
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
         std::string value;
         if (flag == "--help" || flag == "-h") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (flag == "--version") {
+            std::cout << "absorbix-sim " << ABSORBIX_VERSION << "\n";
             return 0;
         }
         auto need = [&](const char* key) {
