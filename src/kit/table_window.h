@@ -65,6 +65,8 @@ public:
     void ExportCommand() override;
     // The current page's table as a spreadsheet.
     bool ExportTo(const QString& fileName);
+    // The current page's export document (the mode's exportDocument).
+    bool CurrentExportDocument(TExportDocument& doc) override;
 
 protected:
     // Builds the window's widgets under its toolbar (call once, from the
@@ -93,6 +95,8 @@ protected:
     // After a file was loaded into a page: the loaded method is the one the
     // next run measures with.
     virtual void recordLoaded(int page) = 0;
+    // A page's record as an export document; none for a mode without one.
+    virtual std::optional<TExportDocument> exportDocument(int /*page*/) const { return std::nullopt; }
 
     // The page a loaded or recovered record goes to (current when it holds
     // no readings, else a new one); -1 beyond the page limit.
