@@ -102,7 +102,9 @@ QByteArray JcampText(const TExportDocument& doc, const TExportPage& page, const 
     out += Ldr("TITLE", OneLine(title));
     out += Ldr("JCAMP-DX", QStringLiteral("5.01"));
     out += Ldr("DATA TYPE", QStringLiteral("UV/VIS SPECTRUM"));
-    out += Ldr("ORIGIN", OneLine(doc.HeaderValue(QStringLiteral("Instrument"))));
+    // Where the data came from: the instrument, else this program.
+    const QString origin = OneLine(doc.HeaderValue(QStringLiteral("Instrument")));
+    out += Ldr("ORIGIN", origin.isEmpty() ? QStringLiteral("Absorbix") : origin);
     out += Ldr("OWNER", OneLine(doc.HeaderValue(QStringLiteral("Operator"))));
     const QString measured = doc.HeaderValue(QStringLiteral("Measured"));
     if (!measured.isEmpty()) out += Ldr("LONG DATE", OneLine(measured).replace(QLatin1Char('-'), QLatin1Char('/')));

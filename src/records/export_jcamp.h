@@ -1,7 +1,8 @@
 #pragma once
 // Curves as JCAMP-DX 5.01 text, one block per curve: ##TITLE, ##JCAMP-DX,
-// ##DATA TYPE=UV/VIS SPECTRUM, ##ORIGIN (the instrument), ##OWNER (the
-// operator), the acquisition time, ##XUNITS (NANOMETERS or SECONDS),
+// ##DATA TYPE=UV/VIS SPECTRUM, ##ORIGIN (the instrument, else "Absorbix"),
+// ##OWNER (the operator), the acquisition time, the other header keys as
+// "##$KEY", ##XUNITS (NANOMETERS or SECONDS),
 // ##YUNITS (ABSORBANCE; TRANSMITTANCE and REFLECTANCE as fractions;
 // ARBITRARY UNITS for energy), ##FIRSTX, ##LASTX, ##DELTAX, ##NPOINTS,
 // ##XFACTOR, ##YFACTOR, ##FIRSTY, ##MINY, ##MAXY and the data. Evenly

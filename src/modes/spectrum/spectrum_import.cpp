@@ -114,6 +114,12 @@ TSpectrumRecord SpectrumRecordFromCurve(const TImportedCurve& c, const QString& 
     r.Param.WaveMin = lo->X;
     r.Param.WaveMax = hi->X;
     if (r.Points.size() > 1) r.Param.Stepping = uint16_t(std::max(1, std::abs(r.Points[1].X - r.Points[0].X)));
+    // The display range: the values with a twentieth of their span around.
+    const std::vector<double> values = r.Values();
+    const auto [vlo, vhi] = std::minmax_element(values.begin(), values.end());
+    const double margin = std::max((*vhi - *vlo) / 20.0, 0.01);
+    r.Param.ResultMin = float(*vlo - margin);
+    r.Param.ResultMax = *vhi + margin;
     return r;
 }
 

@@ -4,8 +4,9 @@
 // the file (JCAMP-DX YUNITS; our CSV's "Data mode" or the value heading;
 // a plain x,y table is absorbance), wavelengths must be in nanometres on
 // the 0.1 nm grid of the pages (a point is never moved onto it), the
-// decimals from the file. The page's caption is the file's name. Raises
-// FileError naming the file (and the line) for a file it cannot take.
+// decimals come from the file and the display range from the values. The
+// page's caption is the file's name. Raises FileError naming the file (and
+// the line) for a file it cannot take.
 
 #include <QString>
 
