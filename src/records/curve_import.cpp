@@ -296,6 +296,9 @@ TImportedCurve ReadJcampCurve(const QByteArray& bytes, const QString& fileName) 
         }
     }
     if (curve.x.empty()) Refuse(fileName, dataLine, QStringLiteral("the data holds no points"));
+    for (size_t i = 0; i < curve.x.size(); ++i)
+        if (!std::isfinite(curve.x[i]) || !std::isfinite(curve.y[i]))
+            Refuse(fileName, dataLine, QStringLiteral("point %1 is out of range once scaled").arg(i + 1));
     if (double(curve.x.size()) != nPoints)
         Refuse(fileName, dataLine,
                QStringLiteral("##NPOINTS says %1 points, the data holds %2").arg(nPoints).arg(curve.x.size()));
