@@ -17,8 +17,9 @@ namespace absorbix {
 // replacement of an existing file). Raises FileError on failure.
 void WriteXlsxFile(const TExportDocument& doc, const QString& fileName);
 
-// A valid, unique sheet name for a page name: the characters []:*?/\
-// replaced, at most 31 characters, "Sheet<n>" when nothing is left.
+// A valid, unique sheet name for a page name: the characters a sheet name
+// may not hold ([ ] : * ? / and the backslash) replaced, at most 31
+// characters, "Sheet<n>" when nothing is left.
 QString XlsxSheetName(const QString& pageName, int pageIndex, const QStringList& taken);
 
 }  // namespace absorbix
