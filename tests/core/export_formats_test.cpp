@@ -16,6 +16,7 @@
 #include "records/export_csv.h"
 #include "records/export_file.h"
 #include "records/export_jcamp.h"
+#include "records/export_xlsx.h"
 #include "records/file_error.h"
 #include "support/independent_readers.h"
 
@@ -294,6 +295,22 @@ TEST(XlsxExport, SpectrumSheetHoldsTheCurveAndANativeChart) {
     // The chart's own columns beside the table.
     EXPECT_NEAR(point[4].toDouble(), 530.0, 1e-9);
     EXPECT_NEAR(point[5].toDouble(), 1.39, 1e-6);
+}
+
+TEST(XlsxExport, SheetNamesAreValidAndUnique) {
+    const struct {
+        QString page;
+        QStringList taken;
+        QString want;
+    } cases[] = {
+        {QStringLiteral("run 1/2: [a]?"), {}, QStringLiteral("run 1_2_ _a__")},
+        {QString(), {}, QStringLiteral("Sheet3")},
+        {QStringLiteral("'quoted'"), {}, QStringLiteral("quoted")},
+        {QString(40, QLatin1Char('x')), {}, QString(31, QLatin1Char('x'))},
+        {QStringLiteral("Data"), {QStringLiteral("data")}, QStringLiteral("Data (2)")},
+        {QString(31, QLatin1Char('y')), {QString(31, QLatin1Char('y'))}, QString(27, QLatin1Char('y')) + " (2)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(XlsxSheetName(c.page, 2, c.taken), c.want) << c.page.toStdString();
 }
 
 TEST(ExportFile, FailedExportKeepsTheFileThatWasThereAndLeavesNothing) {
