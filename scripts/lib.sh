@@ -7,7 +7,7 @@ BUILD_DIR="${ABSORBIX_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev libqcustomplot-dev
   libmuparser-dev libsimpleini-dev libgtest-dev libbenchmark-dev cmake ninja-build g++ pkg-config
-  libgl-dev xvfb xauth fonts-wqy-microhei python3 python3-xlrd poppler-utils)
+  libgl-dev xvfb xauth fonts-wqy-microhei python3 python3-xlrd poppler-utils libxlsxwriter-dev python3-openpyxl)
 
 missing_packages() {
   local missing=()

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "cli/cli_command.h"
 #include "cli/acidity_files.h"
@@ -21,7 +22,15 @@
 #include "modes/kinetics/kinetics_record_table.h"
 #include "modes/pesticide/pesticide_table.h"
 #include "modes/photometric/photometric_table.h"
+#include "modes/acidity/acidity_export.h"
+#include "modes/dnaprot/dnaprot_export.h"
+#include "modes/kinetics/kinetics_export.h"
+#include "modes/pesticide/pesticide_export.h"
+#include "modes/photometric/photometric_export.h"
+#include "modes/quant/quant_export.h"
+#include "modes/spectrum/spectrum_export.h"
 #include "records/exam_file.h"
+#include "records/export_file.h"
 #include "records/file_error.h"
 #include "records/result_format.h"
 
@@ -365,69 +374,191 @@ int ExportPage(const QString& out, bool csv, Load load, WriteCsv writeCsv, Sheet
     return kExitOk;
 }
 
-int RunExport(CliContext& ctx, const QStringList& args) {
-    if (args.size() != 3 || (args[1] != "--csv" && args[1] != "--xls")) return kExitUsage;
-    const QString name = args[0];
+// The export document of a data file's page; nullopt (told why) when the
+// file cannot be read or is of no kind we export.
+std::optional<TExportDocument> DocumentOfFile(const QString& name, const QString& folder) {
     const int code = TypeCodeOf(name);
-    const bool quant = code == eftQuant || IsQuantMethod(name);
-    if (code != eftSpectrum && code != eftPhotometric && code != eftKinetics && code != eftPesticide &&
-        code != eftDNAProt && code != eftAcidity && !quant) {
-        PrintError(QStringLiteral("Only spectrum (.std), kinetics (.knd), photometric (.pmd), pesticide (.ptd), "
-                                  "quantitative (.qtd, .qmtd), DNA/protein (.dpt) and acidity (.adt) files can be "
-                                  "exported so far."));
+    if (code == eftQuant || IsQuantMethod(name)) {
+        TQuantRecord r;
+        if (!LoadQuantFile(name, folder, IsQuantMethod(name), r)) return std::nullopt;
+        return QuantExportDocument(r);
+    }
+    switch (code) {
+    case eftSpectrum: {
+        TSpectrumRecord r;
+        if (!LoadSpectrumFile(name, folder, r)) return std::nullopt;
+        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
+        return SpectrumExportDocument(r);
+    }
+    case eftKinetics: {
+        TKineticsRecord r;
+        if (!LoadKineticsFile(name, folder, r)) return std::nullopt;
+        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
+        return KineticsExportDocument(r);
+    }
+    case eftPhotometric: {
+        TPhotometricRecord r;
+        if (!LoadPhotometricFile(name, folder, r)) return std::nullopt;
+        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
+        return PhotometricExportDocument(r);
+    }
+    case eftPesticide: {
+        TPesticideRecord r;
+        if (!LoadPesticideFile(name, folder, r)) return std::nullopt;
+        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
+        return PesticideExportDocument(r);
+    }
+    case eftDNAProt: {
+        TDNAProtRecord r;
+        if (!LoadDNAProtFile(name, folder, r)) return std::nullopt;
+        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
+        return DNAProtExportDocument(r);
+    }
+    case eftAcidity: {
+        TAcidityRecord r;
+        if (!LoadAcidityFile(name, folder, r)) return std::nullopt;
+        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
+        return AcidityExportDocument(r);
+    }
+    default: break;
+    }
+    PrintError(QStringLiteral("%1: only spectrum (.std), kinetics (.knd), photometric (.pmd), pesticide (.ptd), "
+                              "quantitative (.qtd, .qmtd), DNA/protein (.dpt) and acidity (.adt) files can be "
+                              "exported.").arg(name));
+    return std::nullopt;
+}
+
+bool IsDataFileName(const QString& name) { return TypeCodeOf(name) != 0 || IsQuantMethod(name); }
+
+// The forms the command line had before the lab formats: `--plain-csv`,
+// the table as the run commands print it (no header block), and `--xls`,
+// the legacy worksheet (every cell a text).
+int ExportLegacy(const QString& name, const QString& folder, bool csv, QString out) {
+    if (!csv && !out.endsWith(".xls", Qt::CaseInsensitive)) out += ".xls";
+    const int code = TypeCodeOf(name);
+    int result = kExitOk;
+    if (code == eftQuant || IsQuantMethod(name)) {
+        result = ExportPage<TQuantRecord>(
+            out, csv, [&](TQuantRecord& r) { return LoadQuantFile(name, folder, IsQuantMethod(name), r); },
+            WriteQuantCsv, [](const TQuantRecord& r) { return SheetRows(QuantSheetRows(r)); });
+    } else if (code == eftKinetics) {
+        result = ExportPage<TKineticsRecord>(
+            out, csv, [&](TKineticsRecord& r) { return LoadKineticsFile(name, folder, r); }, WriteKineticsCsv,
+            [](const TKineticsRecord& r) { return KineticsSheetRows(r, {}); });
+    } else if (code == eftPesticide) {
+        result = ExportPage<TPesticideRecord>(
+            out, csv, [&](TPesticideRecord& r) { return LoadPesticideFile(name, folder, r); }, WritePesticideCsv,
+            [](const TPesticideRecord& r) { return SheetRows(PesticideTable(r)); });
+    } else if (code == eftDNAProt) {
+        result = ExportPage<TDNAProtRecord>(
+            out, csv, [&](TDNAProtRecord& r) { return LoadDNAProtFile(name, folder, r); }, WriteDNAProtCsv,
+            [](const TDNAProtRecord& r) { return SheetRows(DNAProtTable(r)); });
+    } else if (code == eftAcidity) {
+        result = ExportPage<TAcidityRecord>(
+            out, csv, [&](TAcidityRecord& r) { return LoadAcidityFile(name, folder, r); }, WriteAcidityCsv,
+            [](const TAcidityRecord& r) { return SheetRows(AcidityTable(r)); });
+    } else if (code == eftPhotometric) {
+        result = ExportPage<TPhotometricRecord>(
+            out, csv, [&](TPhotometricRecord& r) { return LoadPhotometricFile(name, folder, r); },
+            WritePhotometricCsv, [](const TPhotometricRecord& r) { return SheetRows(PhotometricTable(r)); });
+    } else if (code == eftSpectrum) {
+        result = ExportPage<TSpectrumRecord>(
+            out, csv, [&](TSpectrumRecord& r) { return LoadSpectrumFile(name, folder, r); }, WriteSpectrumCsv,
+            [](const TSpectrumRecord& r) { return SpectrumTableRows(r); });
+    } else {
+        return DocumentOfFile(name, folder) ? kExitOk : kExitCannotRun;
+    }
+    if (result == kExitOk) PrintOut(QStringLiteral("Export finish! %1").arg(out));
+    return result;
+}
+
+// One file to one format; the names written are printed.
+int ExportOne(const QString& name, const QString& folder, TExportFormat format, const QString& out) {
+    const std::optional<TExportDocument> doc = DocumentOfFile(name, folder);
+    if (!doc) return kExitCannotRun;
+    if (format == TExportFormat::Jcamp && !doc->HasCurves()) {
+        PrintError(QStringLiteral("%1: JCAMP-DX holds spectra and kinetics curves; this file holds a table. "
+                                  "Export it as CSV or XLSX.").arg(name));
         return kExitCannotRun;
     }
-    const bool csv = args[1] == "--csv";
-    QString out = args[2];
-    if (!csv && !out.endsWith(".xls", Qt::CaseInsensitive)) out += ".xls";
-    try {
-        const QString folder = ProgramFolderOrEmpty(ctx);
-        int result = kExitOk;
-        if (quant) {
-            result = ExportPage<TQuantRecord>(
-                out, csv, [&](TQuantRecord& r) { return LoadQuantFile(name, folder, IsQuantMethod(name), r); },
-                WriteQuantCsv, [](const TQuantRecord& r) { return SheetRows(QuantSheetRows(r)); });
-        } else if (code == eftKinetics) {
-            result = ExportPage<TKineticsRecord>(
-                out, csv, [&](TKineticsRecord& r) { return LoadKineticsFile(name, folder, r); }, WriteKineticsCsv,
-                [](const TKineticsRecord& r) { return KineticsSheetRows(r, {}); });
-        } else if (code == eftPesticide) {
-            result = ExportPage<TPesticideRecord>(
-                out, csv, [&](TPesticideRecord& r) { return LoadPesticideFile(name, folder, r); }, WritePesticideCsv,
-                [](const TPesticideRecord& r) { return SheetRows(PesticideTable(r)); });
-        } else if (code == eftDNAProt) {
-            result = ExportPage<TDNAProtRecord>(
-                out, csv, [&](TDNAProtRecord& r) { return LoadDNAProtFile(name, folder, r); }, WriteDNAProtCsv,
-                [](const TDNAProtRecord& r) { return SheetRows(DNAProtTable(r)); });
-        } else if (code == eftAcidity) {
-            result = ExportPage<TAcidityRecord>(
-                out, csv, [&](TAcidityRecord& r) { return LoadAcidityFile(name, folder, r); }, WriteAcidityCsv,
-                [](const TAcidityRecord& r) { return SheetRows(AcidityTable(r)); });
-        } else if (code == eftPhotometric) {
-            // The table a window's export writes, from the file's page.
-            result = ExportPage<TPhotometricRecord>(
-                out, csv, [&](TPhotometricRecord& r) { return LoadPhotometricFile(name, folder, r); },
-                WritePhotometricCsv, [](const TPhotometricRecord& r) { return SheetRows(PhotometricTable(r)); });
-        } else {
-            result = ExportPage<TSpectrumRecord>(
-                out, csv, [&](TSpectrumRecord& r) { return LoadSpectrumFile(name, folder, r); }, WriteSpectrumCsv,
-                [](const TSpectrumRecord& r) { return SpectrumTableRows(r); });
+    for (const QString& written : WriteExport(*doc, format, out))
+        PrintOut(QStringLiteral("Export finish! %1").arg(written));
+    return kExitOk;
+}
+
+// Every data file of a folder (not its subfolders) to OUTDIR, each under
+// its own name with the format's extension. Files that cannot be read are
+// reported and the rest still exported; table files are left out of a
+// JCAMP-DX export with a note.
+int ExportAll(const QString& dir, const QString& folder, TExportFormat format, const QString& outDir) {
+    const QDir source(dir);
+    if (!source.exists()) {
+        PrintError(QStringLiteral("No folder %1.").arg(dir));
+        return kExitCannotRun;
+    }
+    if (!QDir().mkpath(outDir)) {
+        PrintError(QStringLiteral("Cannot create the folder %1.").arg(outDir));
+        return kExitFailure;
+    }
+    int failed = 0, written = 0;
+    const QStringList names = source.entryList(QDir::Files, QDir::Name);
+    for (const QString& file : names) {
+        if (!IsDataFileName(file)) continue;
+        const QString name = source.filePath(file);
+        // Files of the same base name but another kind stay apart.
+        const QString out = QDir(outDir).filePath(file + QLatin1Char('.') + ExportExtension(format));
+        try {
+            const std::optional<TExportDocument> doc = DocumentOfFile(name, folder);
+            if (!doc) {
+                ++failed;
+                continue;
+            }
+            if (format == TExportFormat::Jcamp && !doc->HasCurves()) {
+                PrintOut(QStringLiteral("Left out %1: a table, not a curve.").arg(name));
+                continue;
+            }
+            for (const QString& w : WriteExport(*doc, format, out)) {
+                PrintOut(QStringLiteral("Export finish! %1").arg(w));
+                ++written;
+            }
+        } catch (const FileError& e) {
+            PrintError(e.message());
+            ++failed;
         }
-        if (result != kExitOk) return result;
+    }
+    PrintOut(QStringLiteral("%1 files written, %2 failed.").arg(written).arg(failed));
+    return failed ? kExitFailure : kExitOk;
+}
+
+int RunExport(CliContext& ctx, const QStringList& args) {
+    const QString folder = ProgramFolderOrEmpty(ctx);
+    try {
+        if (args.size() == 5 && args[0] == "--all" && args[2] == "--to") {
+            const std::optional<TExportFormat> format = ExportFormatNamed(args[3]);
+            if (!format) return kExitUsage;
+            return ExportAll(args[1], folder, *format, args[4]);
+        }
+        if (args.size() != 3) return kExitUsage;
+        const QString name = args[0];
+        if (args[1] == "--xls" || args[1] == "--plain-csv") return ExportLegacy(name, folder, args[1] != "--xls", args[2]);
+        if (!args[1].startsWith("--")) return kExitUsage;
+        const std::optional<TExportFormat> format = ExportFormatNamed(args[1].mid(2));
+        if (!format) return kExitUsage;
+        return ExportOne(name, folder, *format, args[2]);
     } catch (const FileError& e) {
         PrintError(e.message());
         return kExitFailure;
     }
-    PrintOut(QStringLiteral("Export finish! %1").arg(out));
-    return kExitOk;
 }
 
 const CliCommandRegistrar regInfo{
     {"info", "FILE", "Show a data file's header, sections, parameters and readings as JSON.", &RunInfo}};
 const CliCommandRegistrar regExport{
-    {"export", "FILE.std|FILE.knd|FILE.pmd|FILE.ptd|FILE.qtd|FILE.qmtd|FILE.dpt|FILE.adt --csv OUT.csv | --xls OUT.xls",
-     "Export a spectrum, kinetics, photometric, pesticide, quantitative, DNA/protein or acidity table as CSV or a "
-     "spreadsheet.",
+    {"export",
+     "FILE.std|FILE.knd|FILE.pmd|FILE.ptd|FILE.qtd|FILE.qmtd|FILE.dpt|FILE.adt --csv|--xlsx|--jcamp|--plain-csv|--xls OUT | "
+     "--all DIR --to csv|xlsx|jcamp OUTDIR",
+     "Export a data file's page (or every data file of a folder) as CSV, an XLSX workbook, JCAMP-DX (spectra and "
+     "kinetics), the plain table the run commands print, or the legacy worksheet.",
      &RunExport}};
 
 }  // namespace

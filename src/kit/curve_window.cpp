@@ -270,27 +270,14 @@ void TCurveWindow::LoadCommand() {
     if (!name.isEmpty()) LoadFile(name);
 }
 
-void TCurveWindow::ExportCsvCommand() {
-    if (refuseWhenBusy()) return;
-    const QString name = ChooseSaveFile(this, DataFolderPath(), QStringLiteral("CSV files (*.csv)"));
-    if (!name.isEmpty()) ExportCsvTo(name);
-}
-
-bool TCurveWindow::ExportCsvTo(const QString& fileName) {
+bool TCurveWindow::CurrentExportDocument(TExportDocument& doc) {
     TCurvePage* page = CurvePage(CurrentPage());
     if (OverlaySelected() || !page) {
         InformationBox(this, selectPageText());
         return false;
     }
-    QString name = fileName;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
     page->FlushRows();
-    const QByteArray text = csvText(*page);
-    QSaveFile out(name);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-        ErrorBox(this, QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
-        return false;
-    }
+    doc = exportDocument(*page);
     return true;
 }
 

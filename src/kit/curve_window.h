@@ -10,7 +10,7 @@
 //  - save (the current page through the save dialog; the page is then
 //    captioned with the file's name), load (into the last page when it is
 //    empty, else a new one), the pages not saved that the close rules list
-//    and save, CSV export of the current page;
+//    and save, the export document of the current page;
 //  - the runs of a series: Start fills the last page unless it holds data,
 //    each ended run completes its page, saves it automatically when asked
 //    (names numbered by page), keeps the settings, then the series waits
@@ -19,7 +19,7 @@
 // A window of one mode derives from TCurveWindowOf<its page type>, which
 // gives the typed page accessors, and says what is particular: its toolbar,
 // how a page is made, what file a page is written to and read from, what a
-// reset of the axes means, and the CSV text of a page.
+// reset of the axes means, and the export document of a page.
 
 #include <QByteArray>
 #include <QColor>
@@ -95,9 +95,11 @@ public:
     // Loads a data file of the mode into a page; false, told why, when it
     // cannot be read.
     virtual bool LoadFile(const QString& fileName) = 0;
-    void ExportCsvCommand() override;
-    // The current page as CSV text (extension "csv" when the name has none).
-    bool ExportCsvTo(const QString& fileName);
+    // The current page's export document; the overlay and the peak table
+    // have none.
+    bool CurrentExportDocument(TExportDocument& doc) override;
+    // The current page as CSV (extension "csv" when the name has none).
+    bool ExportCsvTo(const QString& fileName) { return ExportDocumentTo(TExportFormat::Csv, fileName); }
 
     // ---- series ----
     // A series waits for its next run.
@@ -123,8 +125,8 @@ protected:
     virtual QString selectPageText() const = 0;
     // False, after telling the user, when the current page may not be saved.
     virtual bool maySave(TCurvePage&) { return true; }
-    // The page's record as CSV text.
-    virtual QByteArray csvText(TCurvePage& page) const = 0;
+    // The page's record as an export document.
+    virtual TExportDocument exportDocument(TCurvePage& page) const = 0;
     // The plot menu's "Reset" on a page, its x limits, and the mode's items.
     virtual void resetAxes(TCurvePage& page) = 0;
     virtual void plotXLimits(double& xMin, double& xMax) const = 0;

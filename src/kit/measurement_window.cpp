@@ -11,6 +11,7 @@
 
 #include "instrument/instrument_manager.h"
 #include "instrument/workstation.h"
+#include "kit/file_chooser.h"
 #include "kit/language_file.h"
 #include "kit/measurement_plot.h"
 #include "kit/message_box.h"
@@ -19,6 +20,7 @@
 #include "kit/run_progress.h"
 #include "instrument/exam.h"
 #include "kit/report.h"
+#include "records/file_error.h"
 #include "records/print_param.h"
 
 namespace absorbix {
@@ -130,13 +132,50 @@ void TMeasurementWindow::addMenuButton(QToolBar* bar, const char* objectName, co
     bar->addWidget(b);
 }
 
-void TMeasurementWindow::addDataMenu(QToolBar* bar, bool withCsv) {
+QMenu* TMeasurementWindow::addDataMenu(QToolBar* bar, bool curves) {
     auto* data = new QMenu(this);
     addMenuItem(data, "actSave", QStringLiteral("Save..."), [this] { SaveCommand(); });
     addMenuItem(data, "actLoad", QStringLiteral("Load..."), [this] { LoadCommand(); });
     addMenuItem(data, "actExport", QStringLiteral("Export..."), [this] { ExportCommand(); });
-    if (withCsv) addMenuItem(data, "actExportCsv", QStringLiteral("Export CSV..."), [this] { ExportCsvCommand(); });
+    data->addSeparator();
+    addMenuItem(data, "actExportCsv", QStringLiteral("Export CSV..."),
+                [this] { ExportFormatCommand(TExportFormat::Csv); });
+    addMenuItem(data, "actExportXlsx", QStringLiteral("Export XLSX..."),
+                [this] { ExportFormatCommand(TExportFormat::Xlsx); });
+    if (curves)
+        addMenuItem(data, "actExportJcamp", QStringLiteral("Export JCAMP-DX..."),
+                    [this] { ExportFormatCommand(TExportFormat::Jcamp); });
     addMenuButton(bar, "tbData", QStringLiteral("Data"), data);
+    return data;
+}
+
+TExportSource TMeasurementWindow::exportSource() const {
+    TExportSource source;
+    if (ctx_.printParam) source.operatorName = ctx_.printParam->Operator;
+    const TInstrumentRec& inst = Instrument();
+    if (inst.Profile) source.instrument = inst.Profile->Name;
+    if (inst.SerialNo) source.instrument += QStringLiteral(" #") + QString::number(inst.SerialNo);
+    source.instrument = source.instrument.trimmed();
+    return source;
+}
+
+void TMeasurementWindow::ExportFormatCommand(TExportFormat format) {
+    if (refuseWhenBusy()) return;
+    const QString name = ChooseSaveFile(this, DataFolderPath(), ExportFilter(format));
+    if (!name.isEmpty()) ExportDocumentTo(format, name);
+}
+
+bool TMeasurementWindow::ExportDocumentTo(TExportFormat format, const QString& fileName) {
+    TExportDocument doc;
+    if (!CurrentExportDocument(doc)) return false;
+    try {
+        WriteExport(doc, format, fileName);
+    } catch (const FileError& e) {
+        ErrorBox(this, e.message());
+        return false;
+    }
+    showStatus(UiText(QStringLiteral("M5"), QStringLiteral("Export finish!")) + QLatin1Char(' ') + fileName);
+    return true;
 }
 
 void TMeasurementWindow::addReportMenu(QToolBar* bar) {

@@ -24,6 +24,8 @@
 #include "instrument/model_capabilities.h"
 #include "kit/dialog_runner.h"
 #include "kit/mode_window_context.h"
+#include "records/export_document.h"
+#include "records/export_file.h"
 
 class QAction;
 class QDialog;
@@ -69,8 +71,17 @@ public:
     virtual void SaveCommand() = 0;
     virtual void LoadCommand() = 0;
     virtual void ExportCommand() = 0;
-    // "Export CSV..." in the Data menu, for windows that offer it.
-    virtual void ExportCsvCommand() {}
+    // "Export CSV...", "Export XLSX..." and, for windows of curves,
+    // "Export JCAMP-DX...": the current page's export document written in
+    // that format to a file the user chooses.
+    void ExportFormatCommand(TExportFormat format);
+    // Writes the current page's document to fileName; false, told why, when
+    // there is no page or the file cannot be written (a file there before
+    // is kept). JCAMP-DX writes one file per curve.
+    bool ExportDocumentTo(TExportFormat format, const QString& fileName);
+    // The current page as an export document; false, after telling the user,
+    // when there is none.
+    virtual bool CurrentExportDocument(TExportDocument& /*doc*/) { return false; }
     void PrintCommand();
     void PreviewCommand();
     void ReportSettingsCommand();
@@ -100,7 +111,13 @@ protected:
     QAction* addAction(QToolBar* bar, const char* objectName, const QString& text, std::function<void()> fn);
     QAction* addMenuItem(QMenu* menu, const char* objectName, const QString& text, std::function<void()> fn);
     void addMenuButton(QToolBar* bar, const char* objectName, const QString& text, QMenu* menu);
-    void addDataMenu(QToolBar* bar, bool withCsv = false);
+    // The Data menu: Save, Load, Export (the legacy worksheet), the export
+    // formats (JCAMP-DX for windows of `curves`). Returned for a window's
+    // own items.
+    QMenu* addDataMenu(QToolBar* bar, bool curves = false);
+    // Who exports on what: the report settings' operator, the instrument's
+    // model and serial number.
+    TExportSource exportSource() const;
     void addReportMenu(QToolBar* bar);
     // The keys every measurement window answers while it has the focus:
     // Start F5, Stop Esc or Shift+F5, Save Ctrl+S, Print Ctrl+P, Close

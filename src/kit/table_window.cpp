@@ -157,6 +157,17 @@ void TTableWindow::ExportCommand() {
     ExportTo(dlg.selectedFiles().front());
 }
 
+bool TTableWindow::CurrentExportDocument(TExportDocument& doc) {
+    const int page = CurrentPage();
+    std::optional<TExportDocument> made = page < 0 ? std::nullopt : exportDocument(page);
+    if (!made) {
+        InformationBox(this, QStringLiteral("This page cannot be exported in this format."));
+        return false;
+    }
+    doc = std::move(*made);
+    return true;
+}
+
 bool TTableWindow::ExportTo(const QString& fileName) {
     const int page = CurrentPage();
     if (page < 0) return false;

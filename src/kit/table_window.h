@@ -65,6 +65,8 @@ public:
     void ExportCommand() override;
     // The current page's table as a spreadsheet.
     bool ExportTo(const QString& fileName);
+    // The current page's export document (the mode's exportDocument).
+    bool CurrentExportDocument(TExportDocument& doc) override;
 
 protected:
     // Builds the window's widgets under its toolbar (call once, from the
@@ -96,6 +98,8 @@ protected:
     // A page's table was made (before its first refresh): a mode hooks its
     // edits and menu entries here.
     virtual void gridCreated(int /*page*/, ResultsGrid* /*grid*/) {}
+    // A page's record as an export document; none for a mode without one.
+    virtual std::optional<TExportDocument> exportDocument(int /*page*/) const { return std::nullopt; }
 
     // The page a loaded or recovered record goes to (current when it holds
     // no readings, else a new one); -1 beyond the page limit.

@@ -98,7 +98,7 @@ TEST(AcidityCliTest, IndicatorSeriesGivesItsPairsAndTheCurveThroughThem) {
     EXPECT_NEAR(samples[2].toObject()["value"].toDouble(), rows[3][2].toDouble(), 1e-6);
     EXPECT_EQ(root["curve"].toObject()["coefficients"].toArray().size(), 5);
 
-    const auto e = RunCli({"--home", home, "export", adt, "--csv", tmp.filePath("titration.csv")});
+    const auto e = RunCli({"--home", home, "export", adt, "--plain-csv", tmp.filePath("titration.csv")});
     ASSERT_EQ(e.exitCode, 0) << e.err.toStdString();
     QFile csv(tmp.filePath("titration.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

@@ -88,7 +88,7 @@ TEST(DNAProtCliTest, CorrectedMixtureGivesTheFormulasAndSavesAPageThatReadsBack)
     ExpectClose(QString::number(s["nucleic_acid"].toDouble(), 'f', 6), rows[1][2].toDouble());
     ExpectClose(QString::number(s["a1"].toDouble(), 'f', 6), a);
 
-    const auto e = RunCli({"--home", home, "export", dpt, "--csv", tmp.filePath("mix.csv")});
+    const auto e = RunCli({"--home", home, "export", dpt, "--plain-csv", tmp.filePath("mix.csv")});
     ASSERT_EQ(e.exitCode, 0) << e.err.toStdString();
     QFile csv(tmp.filePath("mix.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

@@ -93,7 +93,7 @@ TEST_F(KineticsCliTest, ARisingReactionIsPrintedSavedAndGivesItsActivity) {
     EXPECT_EQ(param["TimeCount"].toInt(), 3);
 
     const QString csv = tmp.filePath("export.csv");
-    ASSERT_EQ(RunCli({"--home", home, "export", knd, "--csv", csv}).exitCode, 0);
+    ASSERT_EQ(RunCli({"--home", home, "export", knd, "--plain-csv", csv}).exitCode, 0);
     QFile exported(csv);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_TRUE(exported.readAll().contains("\r\ntime_s,Abs\r\n0,"));

@@ -76,7 +76,7 @@ TEST(PesticideCliTest, ACycleOnTheCellChangerGivesTheInhibitionsAndAFileThatRead
     EXPECT_NEAR(back[1].toObject()["rate_percent"].toDouble(), rows[2][3].toDouble(), 1e-4);
 
     const QString csv = tmp.filePath("enzyme.csv");
-    const auto ex = RunCli({"--home", home, "export", ptd, "--csv", csv});
+    const auto ex = RunCli({"--home", home, "export", ptd, "--plain-csv", csv});
     ASSERT_EQ(ex.exitCode, 0) << ex.err.toStdString();
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -133,7 +133,7 @@ TEST(PhotometricCliTest, DyeSeriesOnACellChangerSavesAFileThatReadsBackAndExport
                 Through(model, DyeAbsorbance(1.5, 550), 550), 1e-4);
 
     // CSV of the run and CSV of the export agree; the spreadsheet is written.
-    auto e = RunCli({"--home", home, "export", pmd, "--csv", tmp.filePath("again.csv")});
+    auto e = RunCli({"--home", home, "export", pmd, "--plain-csv", tmp.filePath("again.csv")});
     ASSERT_EQ(e.exitCode, 0) << e.err.toStdString();
     QFile run(tmp.filePath("dye.csv")), again(tmp.filePath("again.csv"));
     ASSERT_TRUE(run.open(QIODevice::ReadOnly));

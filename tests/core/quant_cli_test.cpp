@@ -164,7 +164,7 @@ TEST(QuantCliTest, StandardsMakeAMethodThatMeasuresUnknowns) {
     ASSERT_EQ(page["unknowns"].toArray().size(), 2);
     EXPECT_NEAR(page["unknowns"].toArray()[1].toObject()["conc"].toDouble(), rows[2][2].toDouble(), 1e-6);
 
-    const auto e = RunCli({"--home", home, "export", data, "--csv", tmp.filePath("page.csv")});
+    const auto e = RunCli({"--home", home, "export", data, "--plain-csv", tmp.filePath("page.csv")});
     ASSERT_EQ(e.exitCode, 0) << e.err.toStdString();
     QFile csv(tmp.filePath("page.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

@@ -197,7 +197,7 @@ TEST(SpectrumCliTest, FileCommandsNeedNoInstrument) {
     EXPECT_EQ(info["parameters"].toObject()["DataMode"].toString(), "T%");
     EXPECT_EQ(info["parameters"].toObject()["Stepping"].toInt(), 5);
 
-    res = RunCli({"--home", home, "export", file, "--csv", tmp.filePath("lab.csv")});
+    res = RunCli({"--home", home, "export", file, "--plain-csv", tmp.filePath("lab.csv")});
     ASSERT_EQ(res.exitCode, 0) << res.err.toStdString();
     QFile csv(tmp.filePath("lab.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

@@ -281,6 +281,18 @@ TEST_F(DNAProtWindowTest, AutoSaveWritesThePageAndExportWritesTheTable) {
     const QByteArray sheet = xls.readAll();
     for (const QString& text : {QStringLiteral("A1/A2"), QStringLiteral("260nm"), Cell(2, dcDna)})
         EXPECT_TRUE(sheet.contains(text.toUtf8())) << text.toStdString();
+    // The lab formats come from the same page: the CSV's row is the table's.
+    ASSERT_TRUE(window_->ExportDocumentTo(TExportFormat::Csv, tmp_.filePath("page.csv")));
+    QFile csv(tmp_.filePath("page.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray text = csv.readAll();
+    EXPECT_TRUE(text.startsWith("# Mode: DNA/Protein\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("," + Cell(2, dcDna).toUtf8() + ",")) << text.toStdString();
+    ASSERT_TRUE(window_->ExportDocumentTo(TExportFormat::Xlsx, tmp_.filePath("page.xlsx")));
+    EXPECT_TRUE(QFile::exists(tmp_.filePath("page.xlsx")));
+    // A table has no curve for JCAMP-DX, and the window does not offer it.
+    EXPECT_EQ(window_->Action(QStringLiteral("actExportJcamp")), nullptr);
+    EXPECT_NE(window_->Action(QStringLiteral("actExportXlsx")), nullptr);
 
     // The report's rows: the captions, then the sample's row as the table shows it.
     QDir().mkpath(home_ + "/Report Template");

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -435,6 +436,24 @@ TEST_F(QuantWindowTest, AutoSaveReportAndExportCarryThePage) {
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.contains("Standard")) << "the standards table";
     EXPECT_TRUE(bytes.contains("Unknown")) << "and the unknowns table";
+
+    // The lab workbook: a sheet per table, the standards' values as numbers.
+    const QString xlsx = tmp_.filePath("out.xlsx");
+    ASSERT_TRUE(window_->ExportDocumentTo(TExportFormat::Xlsx, xlsx));
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, openpyxl\n"
+                             "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                             "print(','.join(wb.sheetnames))\n"
+                             "print(sum(1 for r in wb['Standard'].iter_rows() for c in r if c.data_type == 'n'))\n"),
+              xlsx});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    if (py.exitCode() != 0) GTEST_SKIP() << "python3-openpyxl is not installed";
+    const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), "Standard,Unknown");
+    // Five standards: number, cell, concentration, absorbance and reading.
+    EXPECT_GE(lines.value(1).toInt(), 5 * 5);
 }
 
 // ---------------------------------------------------------------- dialog

@@ -660,14 +660,58 @@ TEST_F(SpectrumWindowTest, ExportsCarryAHeaderAndNumbersAsNumbers) {
         "print(rows[0]); print(len(rows) - 1); print(rows[1])\n"), {csv});
     const QStringList out = parsed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(out.size(), 3) << parsed.toStdString();
-    EXPECT_EQ(out[0], "['wavelength_nm', 'Abs']");
+    EXPECT_EQ(out[0], "['No.', 'Wavelength (nm)', 'Abs']");
     EXPECT_EQ(out[1], "21");
-    EXPECT_TRUE(out[2].startsWith("['400.0', '"));
+    EXPECT_TRUE(out[2].startsWith("['1', '400.0', '"));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.startsWith("# Mode: Spectrum scan\r\n"));
     EXPECT_TRUE(text.contains("# Sample: Filter HO-12\r\n"));
+}
+
+// A reference spectrum imported from CSV becomes a page of its own without
+// touching the window's parameters; a file that cannot be read says where;
+// the page exports as JCAMP-DX.
+TEST_F(SpectrumWindowTest, ImportedReferenceIsAPageAndExportsAsJcamp) {
+    Open(10);
+    EXPECT_NE(window_->Action(QStringLiteral("actImport")), nullptr);
+    EXPECT_NE(window_->Action(QStringLiteral("actExportJcamp")), nullptr);
+    const TSpectrumExamParam before = window_->Exam().GetParam();
+    const QString ref = tmp_.filePath(QStringLiteral("didymium.csv"));
+    {
+        QFile f(ref);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wavelength,absorbance\n570.0,0.512\n570.5,0.634\n571.0,0.587\n");
+    }
+    ASSERT_TRUE(window_->ImportFile(ref));
+    ASSERT_EQ(window_->PageCount(), 1);
+    TSpectrumPage* page = window_->Page(0);
+    page->FlushRows();
+    EXPECT_EQ(page->Caption(), "didymium");
+    ASSERT_EQ(page->Record.Size(), 3);
+    EXPECT_EQ(page->Record.X(1), 570.5);
+    EXPECT_NEAR(page->Record.Value(1), 0.634, 1e-6);
+    EXPECT_EQ(page->RowCount(), 3);
+    EXPECT_EQ(window_->Exam().GetParam(), before);
+
+    const QString bad = tmp_.filePath(QStringLiteral("bad.csv"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("570.0,0.5\n570.5,n/a\n");
+    }
+    EXPECT_FALSE(window_->ImportFile(bad));
+    EXPECT_TRUE(LastRecordedMessage().contains(bad + ", line 2")) << LastRecordedMessage().toStdString();
+    EXPECT_EQ(window_->PageCount(), 1);
+
+    const QString jdx = tmp_.filePath(QStringLiteral("didymium.jdx"));
+    ASSERT_TRUE(window_->ExportDocumentTo(TExportFormat::Jcamp, jdx));
+    QFile f(jdx);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("##ORIGIN=Model #1234\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("##XYDATA=(X++(Y..Y))\n5700 512 634 587\n")) << text.toStdString();
 }
 
 // Pages of a run over several cells name their cell; pages can be renamed

@@ -18,6 +18,7 @@
 #include "kit/results_grid.h"
 #include "kit/run_progress.h"
 #include "kit/series_timer.h"
+#include "modes/acidity/acidity_export.h"
 #include "modes/acidity/acidity_journal.h"
 #include "modes/acidity/acidity_record_file.h"
 #include "modes/acidity/acidity_table.h"
@@ -502,6 +503,10 @@ bool TFormAcidityScan::RecoverRun(const TJournalContents& journal) {
     Exam().SetParam(recovered.Param);
     Exam().SetForceReference(true);
     return true;
+}
+
+std::optional<TExportDocument> TFormAcidityScan::exportDocument(int page) const {
+    return AcidityExportDocument(Record(page), exportSource());
 }
 
 // ------------------------------------------------------------------- report

@@ -87,6 +87,7 @@ protected:
     void writeRecord(int page, const QString& fileName) const override;
     TAcidityRecord loadRecord(const QString& fileName) const override;
     void recordLoaded(int page) override;
+    std::optional<TExportDocument> exportDocument(int page) const override;
 
 private:
     QToolBar* buildToolBar();

@@ -1,4 +1,5 @@
 #include "modes/dnaprot/window/form_dnaprot.h"
+#include "modes/dnaprot/dnaprot_export.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -306,6 +307,10 @@ bool TFormDNAProt::BuildReport(TReport& report) {
     for (int c = dcA1; c < dcColumnCount; ++c) rows[1][c] = rows[0][c] + QLatin1Char(' ') + rows[1][c];
     SetReportRows(report, rows);
     return true;
+}
+
+std::optional<TExportDocument> TFormDNAProt::exportDocument(int page) const {
+    return DNAProtExportDocument(Record(page), exportSource());
 }
 
 }  // namespace absorbix

@@ -73,6 +73,7 @@ protected:
     void writeRecord(int page, const QString& fileName) const override;
     TDNAProtRecord loadRecord(const QString& fileName) const override;
     void recordLoaded(int page) override;
+    std::optional<TExportDocument> exportDocument(int page) const override;
 
 private:
     void buildUi();

@@ -98,7 +98,7 @@ protected:
     void writeRecord(TCurvePage& page, const QString& fileName) override;
     QString selectPageText() const override;
     bool maySave(TCurvePage& page) override;
-    QByteArray csvText(TCurvePage& page) const override;
+    TExportDocument exportDocument(TCurvePage& page) const override;
     void resetAxes(TCurvePage& page) override;
     void plotXLimits(double& xMin, double& xMax) const override;
     void addPlotMenuItems(QMenu* menu) override;

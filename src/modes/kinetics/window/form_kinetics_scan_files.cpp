@@ -9,6 +9,7 @@
 #include "kit/message_box.h"
 #include "kit/report.h"
 #include "kit/results_grid.h"
+#include "modes/kinetics/kinetics_export.h"
 #include "modes/kinetics/kinetics_record_file.h"
 #include "modes/kinetics/kinetics_record_table.h"
 #include "modes/kinetics/window/form_activity.h"
@@ -94,8 +95,8 @@ bool TFormKineticsScan::ExportTo(const QString& fileName) {
                                      ExcelCells::NumbersAsNumbers);
 }
 
-QByteArray TFormKineticsScan::csvText(TCurvePage& page) const {
-    return KineticsCsvText(static_cast<TKineticsPage&>(page).Record, operatorName());
+TExportDocument TFormKineticsScan::exportDocument(TCurvePage& page) const {
+    return KineticsExportDocument(static_cast<TKineticsPage&>(page).Record, exportSource());
 }
 
 bool TFormKineticsScan::BuildReport(TReport& report) {

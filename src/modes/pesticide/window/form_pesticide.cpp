@@ -1,4 +1,5 @@
 #include "modes/pesticide/window/form_pesticide.h"
+#include "modes/pesticide/pesticide_export.h"
 
 #include <QAction>
 #include <algorithm>
@@ -486,6 +487,10 @@ bool TFormPesticide::BuildReport(TReport& report) {
         for (int c = 0; c < rows[i].size(); ++c) table.SetCell(static_cast<int>(i), c, rows[i][c]);
     report.setRows(table, 1);
     return true;
+}
+
+std::optional<TExportDocument> TFormPesticide::exportDocument(int page) const {
+    return PesticideExportDocument(Record(page), exportSource());
 }
 
 }  // namespace absorbix

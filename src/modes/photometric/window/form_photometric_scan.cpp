@@ -1,4 +1,5 @@
 #include "modes/photometric/window/form_photometric_scan.h"
+#include "modes/photometric/photometric_export.h"
 
 #include "modes/photometric/photometric_journal.h"
 
@@ -310,6 +311,10 @@ bool TFormPhotometricScan::BuildReport(TReport& report) {
     report.setValue(QStringLiteral("mmMeasureTime"), r.AcquiredAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     SetReportRows(report, PhotometricTable(r, Captions()));
     return true;
+}
+
+std::optional<TExportDocument> TFormPhotometricScan::exportDocument(int page) const {
+    return PhotometricExportDocument(Record(page), exportSource());
 }
 
 }  // namespace absorbix

@@ -1,4 +1,5 @@
 #include "modes/quant/window/form_quantitative_analysis.h"
+#include "modes/quant/quant_export.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -965,6 +966,13 @@ bool TFormQuantitativeAnalysis::ExportTo(const QString& fileName) {
     const TRowDatas unknowns = Grid(page, qkUnknown)->rowDatas(0);
     rows.insert(rows.end(), unknowns.begin(), unknowns.end());
     return ResultsGrid::ExportRowsTo(this, rows, fileName);
+}
+
+bool TFormQuantitativeAnalysis::CurrentExportDocument(TExportDocument& doc) {
+    const int page = CurrentPage();
+    if (page < 0) return false;
+    doc = QuantExportDocument(Record(page), exportSource());
+    return true;
 }
 
 void TFormQuantitativeAnalysis::ExportCommand() {

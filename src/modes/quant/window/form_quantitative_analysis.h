@@ -71,6 +71,8 @@ public:
     bool LoadMethodFile(const QString& fileName);
     void ExportCommand() override;
     bool ExportTo(const QString& fileName);
+    // The current page's standards and unknowns as an export document.
+    bool CurrentExportDocument(TExportDocument& doc) override;
     bool BuildReport(TReport& report) override;
     // "Delete Row" of the table of the current mode, after the question.
     void DeleteRowCommand();

@@ -86,7 +86,9 @@ QToolBar* TFormSpectrumScan::buildToolBar() {
     addAction(bar, "actPeakPicking", QStringLiteral("Peak Picking"), [this] { PeakPickingCommand(); });
     addAction(bar, "actConversion", QStringLiteral("Spectrum Conversion"), [this] { ConversionCommand(); });
     addAction(bar, "actCursor", QStringLiteral("Cursor"), [this] { plotMenu_->toggleCursor(); });
-    addDataMenu(bar, true);
+    QMenu* data = addDataMenu(bar, true);
+    data->addSeparator();
+    addMenuItem(data, "actImport", QStringLiteral("Import..."), [this] { ImportCommand(); });
     addReportMenu(bar);
     QAction* base = addAction(bar, "actBaseline", QStringLiteral("Baseline"), [this] { BaselineCommand(); });
     base->setVisible(BaselinePerCell());

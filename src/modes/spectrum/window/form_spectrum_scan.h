@@ -47,6 +47,12 @@ public:
     // Loads a .std file into a page (a new one unless the last page is
     // empty). False with an error box when the file cannot be read.
     bool LoadFile(const QString& fileName) override;
+    // "Import...": a spectrum from a CSV or JCAMP-DX file (a reference to
+    // overlay) into a page, as LoadFile does, leaving the window's
+    // parameters as they are. False with an error box naming the file and
+    // the line when it cannot be read.
+    void ImportCommand();
+    bool ImportFile(const QString& fileName);
     // The points of a run that did not end (its journal), one page per cell,
     // each unsaved. False when the journal holds no point.
     bool RecoverRun(const TJournalContents& journal);
@@ -92,7 +98,7 @@ protected:
     QString dataFileName(const QString& fileName) const override;
     void writeRecord(TCurvePage& page, const QString& fileName) override;
     QString selectPageText() const override;
-    QByteArray csvText(TCurvePage& page) const override;
+    TExportDocument exportDocument(TCurvePage& page) const override;
     void resetAxes(TCurvePage& page) override;
     void plotXLimits(double& xMin, double& xMax) const override;
     void addPlotMenuItems(QMenu* menu) override;

@@ -9,7 +9,10 @@
 #include "kit/measurement_plot.h"
 #include "modes/spectrum/spectrum_record_file.h"
 #include "modes/spectrum/spectrum_record_processing.h"
+#include "modes/spectrum/spectrum_export.h"
+#include "modes/spectrum/spectrum_import.h"
 #include "modes/spectrum/spectrum_record_table.h"
+#include "records/file_error.h"
 #include "records/exam_file.h"
 #include "records/print_param.h"
 #include "records/text_table.h"
@@ -112,8 +115,33 @@ bool TFormSpectrumScan::ExportTo(const QString& fileName) {
     return ResultsGrid::ExportRowsTo(this, grid->rowDatas(TSpectrumPage::kHeaderRows), fileName);
 }
 
-QByteArray TFormSpectrumScan::csvText(TCurvePage& page) const {
-    return SpectrumCsvText(static_cast<TSpectrumPage&>(page).Record, operatorName());
+TExportDocument TFormSpectrumScan::exportDocument(TCurvePage& page) const {
+    return SpectrumExportDocument(static_cast<TSpectrumPage&>(page).Record, exportSource());
+}
+
+void TFormSpectrumScan::ImportCommand() {
+    if (refuseWhenBusy()) return;
+    const QString name = ChooseOpenFile(
+        this, DataFolderPath(),
+        QStringLiteral("Spectra (*.csv *.jdx *.dx *.txt);;CSV files (*.csv *.txt);;JCAMP-DX files (*.jdx *.dx)"));
+    if (!name.isEmpty()) ImportFile(name);
+}
+
+bool TFormSpectrumScan::ImportFile(const QString& fileName) {
+    TSpectrumRecord record;
+    try {
+        record = ImportSpectrumFile(fileName);
+    } catch (const FileError& e) {
+        ErrorBox(this, e.message());
+        return false;
+    }
+    TSpectrumPage* page = PageToFill();
+    if (!page) return false;
+    page->SetRecord(std::move(record));
+    SetPageCaption(CurrentPage(), page->Record.Caption);
+    page->ResetAxes();
+    refillMemo();
+    return true;
 }
 
 bool TFormSpectrumScan::BuildReport(TReport& report) {
