@@ -354,6 +354,12 @@ TEST_F(AcidityWindowTest, AutoSaveWritesThePageAndTheReportHoldsTheTable) {
         QFile::copy(QStringLiteral(ABSORBIX_DEFAULTS_DIR "/Report Template/") + name, home_ + "/Report Template/" + name);
     window_->TypeAcidity(0, "6");
     window_->TypeAcidity(1, "8");
+    // The CSV export: the typed pH and the measured value on one row.
+    ASSERT_TRUE(window_->ExportDocumentTo(TExportFormat::Csv, tmp_.filePath("page.csv")));
+    QFile csv(tmp_.filePath("page.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray text = csv.readAll();
+    EXPECT_TRUE(text.contains(",8," + Cell(3, W::acValue).toUtf8() + ",")) << text.toStdString();
     TReport report;
     ASSERT_TRUE(window_->BuildReport(report));
     const QString html = report.html();
