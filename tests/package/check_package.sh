@@ -103,7 +103,7 @@ run env ABSORBIX_BIN_DIR="$USR/bin" bash "$SOURCE/scripts/headless-job" --home "
   >"$WORK/job.log" 2>&1 || { cat "$WORK/job.log"; fail "the headless job failed"; }
 cat "$WORK/job.log"
 [ -f "$HOME_DIR/Data/from-the-package" ] || fail "the program folder was not filled from the unpacked defaults"
-for f in holmium.std holmium.csv holmium.xls; do
+for f in holmium.std holmium.csv holmium.xlsx holmium.jdx; do
   [ -s "$HOME_DIR/Data/$f" ] || fail "the headless job wrote no $f"
 done
 # Holmium oxide's band at 536 nm is found only when the peak library loads.
