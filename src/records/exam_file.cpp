@@ -219,7 +219,7 @@ void TExamFile::WriteDouble(double value) {
     WriteInt(static_cast<uint32_t>(bits >> 32), 4);
 }
 
-void TExamFile::WriteString(const QString& text) {
+QByteArray TExamFile::StringFieldBytes(const QString& text) {
     QByteArray bytes = text.toUtf8();
     // A text read from an older installation's file in GB18030 may not fit
     // the field as UTF-8 (three bytes a Chinese character against two): it
@@ -228,6 +228,27 @@ void TExamFile::WriteString(const QString& text) {
         const QByteArray gb = EncodeText(text, TextEncoding::Gb18030);
         if (static_cast<uint32_t>(gb.size()) <= kMaxStringLength && DecodeFileText(gb) == text) bytes = gb;
     }
+    // A text read from a damaged file holds a replacement character for
+    // each run of bytes that were no text; it grows by that (three or four
+    // bytes for one) and may no longer fit. Those places go back as "?",
+    // one byte each, so the text fits where it came from and reads back the
+    // same from then on.
+    if (static_cast<uint32_t>(bytes.size()) > kMaxStringLength && text.contains(QChar::ReplacementCharacter)) {
+        QString marked = text;
+        marked.replace(QChar::ReplacementCharacter, QLatin1Char('?'));
+        for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
+            const QByteArray b = EncodeText(marked, encoding);
+            if (static_cast<uint32_t>(b.size()) <= kMaxStringLength && DecodeFileText(b) == marked) {
+                bytes = b;
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+void TExamFile::WriteString(const QString& text) {
+    const QByteArray bytes = StringFieldBytes(text);
     if (static_cast<uint32_t>(bytes.size()) > kMaxStringLength)
         throw ExamFileError(currentName_, QStringLiteral("Cannot save %1: the text \"%2...\" is longer than %3 bytes")
                                               .arg(currentName_, text.left(20))

@@ -90,6 +90,11 @@ struct TExamFileSections {
 
 class TExamFile {
 public:
+    // The bytes WriteString writes for a text (without the length before
+    // them): what a parameter block's size counts. Longer than
+    // kMaxStringLength when the text cannot be written.
+    static QByteArray StringFieldBytes(const QString& text);
+
     static constexpr uint32_t kHeaderSize = 128;
     static constexpr uint32_t kTimeSize = 8;
     static constexpr uint32_t kReadingSize = 28;
@@ -173,9 +178,11 @@ protected:
     void WriteSingle(float value);
     void WriteDouble(double value);
     // UTF-8, or GB18030 when only that fits and reads back the same (a text
-    // from an older installation's file). A text longer than
-    // kMaxStringLength bytes either way cannot be read back and is refused
-    // with ExamFileError before anything reaches the disk.
+    // from an older installation's file); the replacement characters of a
+    // text read from a damaged file are written as "?" when that is what
+    // makes it fit. A text longer than kMaxStringLength bytes either way
+    // cannot be read back and is refused with ExamFileError before anything
+    // reaches the disk.
     void WriteString(const QString& text);
     void WriteBytes(const void* data, size_t size);
     void WriteReading(const TExamPoint& p);

@@ -229,3 +229,29 @@ TEST(PhotometricRecordValues, AReadingThatIsNoNumberHasNoValue) {
 
 }  // namespace
 }  // namespace absorbix
+
+// A formula title read from a damaged file holds a replacement character
+// for each byte that was no text (three bytes in UTF-8 for one on disk), so
+// it can outgrow its field. Saved again, those places become "?" and the
+// page saves, loads and saves to the same bytes; a title that is simply too
+// long is still refused.
+TEST(PhotometricFileTexts, ATitleFromADamagedFileSavesAgain) {
+    QTemporaryDir tmp;
+    TPhotometricRecord r;
+    r.Param.Waves = {5000};
+    QString damaged;
+    for (int i = 0; i < 120; ++i) damaged += QStringLiteral("a") + QChar(QChar::ReplacementCharacter);
+    r.Param.Formulas = {TFormula{damaged, QStringLiteral("A")}};
+    const QString first = tmp.filePath("first.pmd"), second = tmp.filePath("second.pmd");
+    ASSERT_NO_THROW(SavePhotometricRecord(first, r));
+    const TPhotometricRecord back = LoadPhotometricRecord(first);
+    EXPECT_EQ(back.Param.Formulas.at(0).Title, QString(damaged).replace(QChar(QChar::ReplacementCharacter), '?'));
+    EXPECT_EQ(back.Param.Formulas.at(0).Content, QStringLiteral("A"));
+    ASSERT_NO_THROW(SavePhotometricRecord(second, back));
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    r.Param.Formulas = {TFormula{QString(300, QLatin1Char('x')), QStringLiteral("A")}};
+    EXPECT_THROW(SavePhotometricRecord(tmp.filePath("long.pmd"), r), ExamFileError);
+}

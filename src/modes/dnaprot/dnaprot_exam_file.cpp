@@ -9,7 +9,7 @@ std::vector<int32_t> StoredCells(const TDNAProtParam& p) {
     return p.SampleCells;
 }
 
-uint32_t TextBytes(const QString& s) { return static_cast<uint32_t>(s.toUtf8().size()); }
+uint32_t TextBytes(const QString& s) { return static_cast<uint32_t>(TExamFile::StringFieldBytes(s).size()); }
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t kResultSize = 12;
 
-uint32_t TextBytes(const QString& s) { return 4 + static_cast<uint32_t>(s.toUtf8().size()); }
+uint32_t TextBytes(const QString& s) { return 4 + static_cast<uint32_t>(TExamFile::StringFieldBytes(s).size()); }
 
 std::vector<int32_t> StoredCells(const std::vector<int32_t>& cells, uint16_t firstCell) {
     if (cells.empty()) return {firstCell};
