@@ -70,7 +70,11 @@ QString DecodeText(const QByteArray& bytes, TextEncoding encoding) {
             return text;
         }
     }
-    return QString::fromUtf8(bytes);
+    // A file's own byte-order mark is taken off before (DecodeFileText); a
+    // U+FEFF at the start of the bytes given here is text and stays, so
+    // that a text encodes and decodes back to itself.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
 }
 
 QByteArray EncodeText(const QString& text, TextEncoding encoding) {
