@@ -85,10 +85,10 @@ QString FitFaultText(TAcidityFitFault fault) {
 TFormAcidityScan::TFormAcidityScan(const ModeWindowContext& context, QWidget* parent)
     : TTableWindowOf(context, QStringLiteral("FormAcidityScan"), QStringLiteral("Acidity Measurement"), kMaxPages,
                      parent) {
-    run_.create<TAcidityExam>(this, port_, Context().instrument, this, &TFormAcidityScan::handleMessage,
+    run_.create<TAcidityExam>(this, port_, Context().instrument, this, &TFormAcidityScan::handleRunMessage,
                               ProgramFolderPath());
     Exam().SetForceReference(true);
-    connect(series_, &SeriesTimer::nextScan, this, &TFormAcidityScan::nextRun);
+    connect(series_, &SeriesTimer::nextScan, this, [this] { beginRun(0); });
 
     plot_ = new TMeasurementPlot(this);
     plot_->setObjectName(QStringLiteral("ipltAcidity"));
@@ -327,72 +327,24 @@ void TFormAcidityScan::StartCommand() {
     if (beginRun(1)) showStatus(UiText2(QStringLiteral("Measuring..."), QStringLiteral("正在测量...")));
 }
 
-bool TFormAcidityScan::beginRun(uint8_t option) {
-    Exam().SetRunOption(option);
-    progress()->begin();
-    if (!Exam().Start()) {
-        progress()->cancel();
-        Prompts().startFailed(Exam());
-        return false;
-    }
-    taken_ = Exam().RunStart();
-    return true;
-}
-
-void TFormAcidityScan::nextRun() { beginRun(0); }
-
 void TFormAcidityScan::StopCommand() {
     // The readings taken so far stay on the page.
-    series_->stop();
-    stopZeroing();
-    Exam().Stop();
-    Prompts().closeWaitBoxes();
-    progress()->cancel();
-    showStatus(QString());
+    stopRun();
 }
 
-bool TFormAcidityScan::RunActive() const {
-    return Exam().ExamState == esRunning || RepeatWaiting() || zeroingRunning();
-}
+bool TFormAcidityScan::RunActive() const { return fixedWaveRunActive(); }
 
 void TFormAcidityScan::StopForClose() { StopCommand(); }
 
-void TFormAcidityScan::handleMessage(const ExamMessage& m) {
-    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleMessage(held); })) return;
-    trackProgress(m, Exam());
-    if (!Prompts().handle(m, Exam())) {
-        switch (m.id) {
-        case WM_EXAM_POINT: takeReadings(m.index + 1); break;
-        // Index: the sample's first reading.
-        case WM_EXAM_FORMULA: takeReadings(m.index + static_cast<int>(Exam().GetParam().Waves.size())); break;
-        case WM_ZEROING_DONE: noteCellsZeroed(Exam().Param.SampleCells, Exam().Param.Waves); break;
-        case WM_EXAM_DONE: onExamDone(); break;
-        case WM_EXAM_LINK_LOST:
-            series_->stop();
-            Exam().SetForceReference(true);
-            Prompts().linkLost(m);
-            break;
-        default: break;
-        }
-    }
-    emit messageHandled(m.id);
+void TFormAcidityScan::appendReading(int page, const TExamPoint& point) { record(page).Points.push_back(point); }
+
+void TFormAcidityScan::readingsAdded(int page) {
+    curveDrawn_[static_cast<size_t>(page)] = false;
+    markUnsaved(page);
+    refresh(page);
 }
 
-void TFormAcidityScan::takeReadings(int end) {
-    if (measuring_ < 0 || measuring_ >= PageCount() || end <= taken_) return;
-    TAcidityRecord& r = record(measuring_);
-    {
-        auto& data = Exam().WaveData();
-        auto l = data.lock();
-        for (; taken_ < end && TExamData::InRange(taken_, data.Points); ++taken_)
-            r.Points.push_back(data.Points[static_cast<size_t>(taken_)]);
-    }
-    curveDrawn_[static_cast<size_t>(measuring_)] = false;
-    markUnsaved(measuring_);
-    refresh(measuring_);
-}
-
-void TFormAcidityScan::onExamDone() {
+void TFormAcidityScan::runEnded() {
     Prompts().closeWaitBoxes();
     if (measuring_ >= 0 && measuring_ < PageCount()) {
         TAcidityRecord& r = record(measuring_);

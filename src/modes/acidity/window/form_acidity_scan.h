@@ -88,14 +88,12 @@ protected:
     TAcidityRecord loadRecord(const QString& fileName) const override;
     void recordLoaded(int page) override;
     std::optional<TExportDocument> exportDocument(int page) const override;
+    void appendReading(int page, const TExamPoint& point) override;
+    void readingsAdded(int page) override;
+    void runEnded() override;
 
 private:
     QToolBar* buildToolBar();
-    void handleMessage(const ExamMessage& m);
-    void takeReadings(int end);
-    void onExamDone();
-    bool beginRun(uint8_t option);
-    void nextRun();
     void autoSave();
     void onCellChanged(ResultsGrid* grid, int row, int column);
     // The plot's axes for a page's parameters, emptied.
@@ -107,7 +105,6 @@ private:
     RunOwner run_;
     TMeasurementPlot* plot_ = nullptr;
     std::vector<bool> curveDrawn_;  // per page
-    int taken_ = 0;                 // the run's points copied into the page so far
     bool filling_ = false;          // the table is being drawn: its edits are not the user's
 };
 

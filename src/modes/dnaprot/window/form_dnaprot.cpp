@@ -44,12 +44,12 @@ TDNAProtCaptions Captions() {
 TFormDNAProt::TFormDNAProt(const ModeWindowContext& context, QWidget* parent)
     : TTableWindowOf(context, QStringLiteral("FormDNAProt"), QStringLiteral("DNA/Protein Measurement"), kMaxPages,
                      parent) {
-    run_.create<TDNAProtExam>(this, port_, Context().instrument, this, &TFormDNAProt::handleMessage,
+    run_.create<TDNAProtExam>(this, port_, Context().instrument, this, &TFormDNAProt::handleRunMessage,
                               ProgramFolderPath());
     Exam().SetForceReference(true);
     if (Context().settings && DNAProtSettings(*Context().settings).Have())
         Exam().SetParam(DNAProtSettings(*Context().settings).Get());
-    connect(series_, &SeriesTimer::nextScan, this, &TFormDNAProt::nextRun);
+    connect(series_, &SeriesTimer::nextScan, this, [this] { beginRun(0); });
     buildUi();
     if (UseLanguageFile()) ApplyLanguage(this);
     OpenPage();
@@ -154,68 +154,20 @@ void TFormDNAProt::StartCommand() {
     if (beginRun(1)) showStatus(UiText2(QStringLiteral("Measuring..."), QStringLiteral("正在测量...")));
 }
 
-bool TFormDNAProt::beginRun(uint8_t option) {
-    Exam().SetRunOption(option);
-    progress()->begin();
-    if (!Exam().Start()) {
-        progress()->cancel();
-        Prompts().startFailed(Exam());
-        return false;
-    }
-    taken_ = Exam().RunStart();
-    return true;
-}
+void TFormDNAProt::StopCommand() { stopRun(); }
 
-void TFormDNAProt::nextRun() { beginRun(0); }
-
-void TFormDNAProt::StopCommand() {
-    series_->stop();
-    stopZeroing();
-    Exam().Stop();
-    Prompts().closeWaitBoxes();
-    progress()->cancel();
-    showStatus(QString());
-}
-
-bool TFormDNAProt::RunActive() const { return Exam().ExamState == esRunning || RepeatWaiting() || zeroingRunning(); }
+bool TFormDNAProt::RunActive() const { return fixedWaveRunActive(); }
 
 void TFormDNAProt::StopForClose() { StopCommand(); }
 
-void TFormDNAProt::handleMessage(const ExamMessage& m) {
-    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleMessage(held); })) return;
-    trackProgress(m, Exam());
-    if (!Prompts().handle(m, Exam())) {
-        switch (m.id) {
-        case WM_EXAM_POINT: takeReadings(m.index + 1); break;
-        // Index: the sample's first reading; its background comes with it.
-        case WM_EXAM_FORMULA: takeReadings(m.index + static_cast<int>(Exam().GetParam().Waves.size())); break;
-        case WM_ZEROING_DONE: noteCellsZeroed(Exam().Param.SampleCells, Exam().Param.Waves); break;
-        case WM_EXAM_DONE: onExamDone(); break;
-        case WM_EXAM_LINK_LOST:
-            series_->stop();
-            Exam().SetForceReference(true);
-            Prompts().linkLost(m);
-            break;
-        default: break;
-        }
-    }
-    emit messageHandled(m.id);
+void TFormDNAProt::appendReading(int page, const TExamPoint& point) { record(page).Points.push_back(point); }
+
+void TFormDNAProt::readingsAdded(int page) {
+    markUnsaved(page);
+    refresh(page);
 }
 
-void TFormDNAProt::takeReadings(int end) {
-    if (measuring_ < 0 || measuring_ >= PageCount() || end <= taken_) return;
-    TDNAProtRecord& r = records_[static_cast<size_t>(measuring_)];
-    {
-        auto& data = Exam().WaveData();
-        auto l = data.lock();
-        for (; taken_ < end && TExamData::InRange(taken_, data.Points); ++taken_)
-            r.Points.push_back(data.Points[static_cast<size_t>(taken_)]);
-    }
-    markUnsaved(measuring_);
-    refresh(measuring_);
-}
-
-void TFormDNAProt::onExamDone() {
+void TFormDNAProt::runEnded() {
     Prompts().closeWaitBoxes();
     if (measuring_ >= 0 && measuring_ < PageCount()) {
         TDNAProtRecord& r = records_[static_cast<size_t>(measuring_)];

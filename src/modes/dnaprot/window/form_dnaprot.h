@@ -75,20 +75,16 @@ protected:
     void recordLoaded(int page) override;
     std::optional<TExportDocument> exportDocument(int page) const override;
 
+    void appendReading(int page, const TExamPoint& point) override;
+    void readingsAdded(int page) override;
+    void runEnded() override;
+
 private:
     void buildUi();
     QToolBar* buildToolBar();
-    void handleMessage(const ExamMessage& m);
-    // Copies the run's readings up to (not including) point `end` into the
-    // page being measured.
-    void takeReadings(int end);
-    void onExamDone();
-    bool beginRun(uint8_t option);
-    void nextRun();
     void autoSave();
 
     RunOwner run_;
-    int taken_ = 0;          // the run's points copied into the page so far
 };
 
 }  // namespace absorbix

@@ -10,6 +10,7 @@
 #include "kit/report.h"
 #include "kit/results_grid.h"
 #include "kit/run_progress.h"
+#include "kit/series_timer.h"
 #include "records/text_table.h"
 
 namespace absorbix {
@@ -124,6 +125,71 @@ void TFixedWaveWindow::noteCellsZeroed(const std::vector<int32_t>& cells, const 
     auto l = Tables().lock();
     Tables().PhotoZeroCells.assign(cells.begin(), cells.end());
     Tables().PhotoZeroWaves.assign(waves.begin(), waves.end());
+}
+
+// --------------------------------------------------------------------- run
+
+bool TFixedWaveWindow::beginRun(uint8_t option) {
+    TFixedWaveExam& exam = FixedWaveRun();
+    exam.SetRunOption(option);
+    progress()->begin();
+    if (!exam.Start()) {
+        progress()->cancel();
+        Prompts().startFailed(exam);
+        return false;
+    }
+    taken_ = exam.RunStart();
+    return true;
+}
+
+void TFixedWaveWindow::stopRun() {
+    series_->stop();
+    stopZeroing();
+    FixedWaveRun().Stop();
+    Prompts().closeWaitBoxes();
+    progress()->cancel();
+    showStatus(QString());
+}
+
+bool TFixedWaveWindow::fixedWaveRunActive() const {
+    return FixedWaveRun().ExamState == esRunning || RepeatWaiting() || zeroingRunning();
+}
+
+void TFixedWaveWindow::handleRunMessage(const ExamMessage& m) {
+    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleRunMessage(held); })) return;
+    TFixedWaveExam& exam = FixedWaveRun();
+    trackProgress(m, exam);
+    if (!Prompts().handle(m, exam)) {
+        switch (m.id) {
+        case WM_EXAM_POINT: takeReadings(m.index + 1); break;
+        // Index: the sample's first reading; a reading the run stores
+        // without reporting it (a background) comes with the sample.
+        case WM_EXAM_FORMULA: takeReadings(m.index + static_cast<int>(exam.Setup.Waves.size())); break;
+        // A cell changer's reference pass: these cells are zeroed now.
+        case WM_ZEROING_DONE: noteCellsZeroed(exam.Setup.SampleCells, exam.Setup.Waves); break;
+        case WM_EXAM_DONE: runEnded(); break;
+        case WM_EXAM_LINK_LOST:
+            series_->stop();
+            exam.SetForceReference(true);
+            Prompts().linkLost(m);
+            break;
+        default: break;
+        }
+    }
+    emit messageHandled(m.id);
+}
+
+void TFixedWaveWindow::takeReadings(int end) {
+    if (measuring_ < 0 || measuring_ >= PageCount() || end <= taken_) return;
+    std::vector<TExamPoint> points;
+    {
+        auto& data = FixedWaveRun().WaveData();
+        auto l = data.lock();
+        for (; taken_ < end && TExamData::InRange(taken_, data.Points); ++taken_)
+            points.push_back(data.Points[static_cast<size_t>(taken_)]);
+    }
+    for (const TExamPoint& p : points) appendReading(measuring_, p);
+    readingsAdded(measuring_);
 }
 
 // -------------------------------------------------------------------- zero

@@ -8,6 +8,12 @@
 //    cells, the cells of the holder, the cells chosen for cell correction);
 //  - "Zero": the zeroing run at the mode's wavelengths on the chosen cells,
 //    its prompts and its end, for the models that keep a zero per cell;
+//  - the run's flow for a window that copies the run's readings into the
+//    page being measured as they arrive (beginRun, stopRun,
+//    handleRunMessage): the readings a run reports (and those it stores
+//    without reporting, like a background reading, which come with their
+//    sample's formula values) go to the page in order, the end of the run
+//    and a lost link are the mode's to handle;
 //  - a table given as rows of texts put into a grid or a report.
 
 #include <QString>
@@ -65,14 +71,37 @@ protected:
     void releaseZeroing() { zero_.release(); }
     int cellCount() const;
 
+    // ---- the run (windows that copy its readings as they arrive) ----
+    // Starts a run (option 1: the first of a series, 0: the next); false,
+    // the user told why, when it does not start.
+    bool beginRun(uint8_t option);
+    // "Stop": the run, a series waiting for its next run, a zeroing run.
+    void stopRun();
+    // A run, a series or a zeroing is going on.
+    bool fixedWaveRunActive() const;
+    // The messages of the window's run: prompts, progress, readings, the
+    // zero set of a cell changer's reference pass, the end, a lost link.
+    void handleRunMessage(const ExamMessage& m);
+    // A reading of the run for page `page` (in the order measured).
+    virtual void appendReading(int page, const TExamPoint& point) = 0;
+    // Readings were added to page `page`.
+    virtual void readingsAdded(int page) = 0;
+    // The run ended (WM_EXAM_DONE).
+    virtual void runEnded() = 0;
+
     std::shared_ptr<SerialPort> port_;
     bool firstRun_ = true;
 
 private:
     void handleZeroMessage(const ExamMessage& m);
 
+    // Copies the run's readings up to (not including) point `end` into the
+    // page being measured.
+    void takeReadings(int end);
+
     RunOwner zero_;
     std::vector<int> zeroCells_;
+    int taken_ = 0;  // the run's points copied into the page so far
     bool correctionOfLastRun_ = false;
 };
 

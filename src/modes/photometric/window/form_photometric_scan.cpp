@@ -48,12 +48,12 @@ TPhotometricCaptions Captions() {
 TFormPhotometricScan::TFormPhotometricScan(const ModeWindowContext& context, QWidget* parent)
     : TTableWindowOf(context, QStringLiteral("FormPhotometricScan"), QStringLiteral("Photometric Measurement"),
                      kMaxPages, parent) {
-    run_.create<TPhotometricExam>(this, port_, Context().instrument, this, &TFormPhotometricScan::handleMessage,
+    run_.create<TPhotometricExam>(this, port_, Context().instrument, this, &TFormPhotometricScan::handleRunMessage,
                                   ProgramFolderPath());
     Exam().SetForceReference(true);
     if (Context().settings && PhotometricSettings(*Context().settings).Have())
         Exam().SetParam(PhotometricSettings(*Context().settings).Get());
-    connect(series_, &SeriesTimer::nextScan, this, &TFormPhotometricScan::nextRun);
+    connect(series_, &SeriesTimer::nextScan, this, [this] { beginRun(0); });
     buildUi();
     if (UseLanguageFile()) ApplyLanguage(this);
     OpenPage();
@@ -132,80 +132,27 @@ void TFormPhotometricScan::StartCommand() {
     measuring_ = CurrentPage();
     series_->begin(TRepeatSeries(p.ScanMode == 1 ? TRepeatSeries::kCounted : TRepeatSeries::kOnce, p.ReapeatTimes,
                                  p.TimeInterval));
-    Exam().SetRunOption(1);
-    progress()->begin();
-    if (!Exam().Start()) {
-        progress()->cancel();
-        Prompts().startFailed(Exam());
-        return;
-    }
-    showStatus(QStringLiteral("Measuring..."));
+    if (beginRun(1)) showStatus(QStringLiteral("Measuring..."));
 }
 
-void TFormPhotometricScan::nextRun() {
-    Exam().SetRunOption(0);
-    progress()->begin();
-    if (!Exam().Start()) {
-        progress()->cancel();
-        Prompts().startFailed(Exam());
-    }
-}
+void TFormPhotometricScan::StopCommand() { stopRun(); }
 
-void TFormPhotometricScan::StopCommand() {
-    series_->stop();
-    stopZeroing();
-    Exam().Stop();
-    Prompts().closeWaitBoxes();
-    progress()->cancel();
-    showStatus(QString());
-}
-
-bool TFormPhotometricScan::RunActive() const {
-    return Exam().ExamState == esRunning || RepeatWaiting() || zeroingRunning();
-}
+bool TFormPhotometricScan::RunActive() const { return fixedWaveRunActive(); }
 
 void TFormPhotometricScan::StopForClose() { StopCommand(); }
 
-void TFormPhotometricScan::handleMessage(const ExamMessage& m) {
-    if (holdWhileAsking(m, [this](const ExamMessage& held) { handleMessage(held); })) return;
-    trackProgress(m, Exam());
-    if (!Prompts().handle(m, Exam())) {
-        switch (m.id) {
-        case WM_EXAM_POINT: onPoint(m); break;
-        case WM_EXAM_FORMULA: refresh(measuring_); break;
-        case WM_ZEROING_DONE:
-            // A cell changer's reference pass: these cells are zeroed now.
-            noteCellsZeroed(Exam().Param.SampleCells, Exam().Param.Waves);
-            break;
-        case WM_EXAM_DONE: onExamDone(); break;
-        case WM_EXAM_LINK_LOST:
-            series_->stop();
-            Exam().SetForceReference(true);
-            Prompts().linkLost(m);
-            break;
-        default: break;
-        }
-    }
-    emit messageHandled(m.id);
-}
-
-void TFormPhotometricScan::onPoint(const ExamMessage& m) {
-    if (measuring_ < 0 || measuring_ >= PageCount()) return;
-    TExamPoint point;
-    {
-        auto& data = Exam().WaveData();
-        auto l = data.lock();
-        if (!TExamData::InRange(m.index, data.Points)) return;
-        point = data.Points[static_cast<size_t>(m.index)];
-    }
-    TPhotometricRecord& r = records_[static_cast<size_t>(measuring_)];
+void TFormPhotometricScan::appendReading(int page, const TExamPoint& point) {
+    TPhotometricRecord& r = records_[static_cast<size_t>(page)];
     r.Param = Exam().GetParam();
     r.Points.push_back(point);
-    markUnsaved(measuring_);
-    refresh(measuring_);
 }
 
-void TFormPhotometricScan::onExamDone() {
+void TFormPhotometricScan::readingsAdded(int page) {
+    markUnsaved(page);
+    refresh(page);
+}
+
+void TFormPhotometricScan::runEnded() {
     Prompts().closeWaitBoxes();
     if (measuring_ >= 0 && measuring_ < PageCount()) {
         TPhotometricRecord& r = records_[static_cast<size_t>(measuring_)];

@@ -55,7 +55,7 @@ public:
     // ---- pages ----
 
     TPhotometricExam& Exam() const { return *run_.as<TPhotometricExam>(); }
-    void DeliverMessage(const ExamMessage& m) { handleMessage(m); }
+    void DeliverMessage(const ExamMessage& m) { handleRunMessage(m); }
 
 protected:
     bool RunActive() const override;
@@ -73,14 +73,13 @@ protected:
     TPhotometricRecord loadRecord(const QString& fileName) const override;
     void recordLoaded(int page) override;
     std::optional<TExportDocument> exportDocument(int page) const override;
+    void appendReading(int page, const TExamPoint& point) override;
+    void readingsAdded(int page) override;
+    void runEnded() override;
 
 private:
     void buildUi();
     QToolBar* buildToolBar();
-    void handleMessage(const ExamMessage& m);
-    void onPoint(const ExamMessage& m);
-    void onExamDone();
-    void nextRun();
     // Chooses the cells of the run as the model needs; false when the run
     // must not start (the user was told or cancelled).
     bool chooseCells(TPhotometricParam& p);
