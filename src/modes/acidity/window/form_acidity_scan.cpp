@@ -123,16 +123,8 @@ void TFormAcidityScan::ReleaseRuns() {
 }
 
 QToolBar* TFormAcidityScan::buildToolBar() {
-    QToolBar* bar = newToolBar(QStringLiteral("tbAcidity"));
-    addAction(bar, "actStart", QStringLiteral("Start"), [this] { StartCommand(); });
-    addAction(bar, "actStop", QStringLiteral("Stop"), [this] { StopCommand(); });
-    addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
-    addDataMenu(bar);
-    addReportMenu(bar);
-    addAction(bar, "actZero", QStringLiteral("Zero"), [this] { ZeroCommand(); });
-    addAction(bar, "actGotoLambda", QStringLiteral("Goto λ"), [this] { GotoLambdaCommand(); });
+    QToolBar* bar = buildRunToolBar(QStringLiteral("tbAcidity"), QStringLiteral("Goto λ"));
     addAction(bar, "actCurve", QStringLiteral("Curve"), [this] { CurveCommand(); });
-    installShortcuts();
     return bar;
 }
 
@@ -327,15 +319,6 @@ void TFormAcidityScan::StartCommand() {
     if (beginRun(1)) showStatus(UiText2(QStringLiteral("Measuring..."), QStringLiteral("正在测量...")));
 }
 
-void TFormAcidityScan::StopCommand() {
-    // The readings taken so far stay on the page.
-    stopRun();
-}
-
-bool TFormAcidityScan::RunActive() const { return fixedWaveRunActive(); }
-
-void TFormAcidityScan::StopForClose() { StopCommand(); }
-
 void TFormAcidityScan::appendReading(int page, const TExamPoint& point) { record(page).Points.push_back(point); }
 
 void TFormAcidityScan::readingsAdded(int page) {
@@ -378,11 +361,6 @@ void TFormAcidityScan::onZeroingComplete(const std::vector<int>& cells) {
     TAcidityParam p = Exam().GetParam();
     p.SampleCells.assign(cells.begin(), cells.end());
     Exam().SetParam(p);
-}
-
-void TFormAcidityScan::GotoLambdaCommand() {
-    if (StatusRefused()) return;
-    if (Context().gotoWavelength) Context().gotoWavelength(this);
 }
 
 // -------------------------------------------------------------- table edits

@@ -45,13 +45,11 @@ public:
     ~TFormAcidityScan() override;
 
     // ---- commands ----
-    void StartCommand();
-    void StopCommand();
-    void ParamCommand();
+    void StartCommand() override;
+    void ParamCommand() override;
     // What OK of the parameter dialog does with the new record.
     void ApplyParam(const TAcidityParam& p);
-    void ZeroCommand();
-    void GotoLambdaCommand();
+    void ZeroCommand() override;
     // "Curve": fits the current page's pairs and draws the curve; false,
     // told why, when no curve can be drawn.
     bool CurveCommand();
@@ -72,8 +70,6 @@ public:
     TAcidityExam& Exam() const { return *run_.as<TAcidityExam>(); }
 
 protected:
-    bool RunActive() const override;
-    void StopForClose() override;
     void ReleaseRuns() override;
     TFixedWaveExam& FixedWaveRun() const override { return Exam(); }
     bool openPageForNewCorrection() override;

@@ -69,15 +69,7 @@ void TFormDNAProt::ReleaseRuns() {
 void TFormDNAProt::buildUi() { buildTables(buildToolBar(), kHeaderRows); }
 
 QToolBar* TFormDNAProt::buildToolBar() {
-    QToolBar* bar = newToolBar(QStringLiteral("tbDNAProt"));
-    addAction(bar, "actStart", QStringLiteral("Start"), [this] { StartCommand(); });
-    addAction(bar, "actStop", QStringLiteral("Stop"), [this] { StopCommand(); });
-    addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
-    addDataMenu(bar);
-    addReportMenu(bar);
-    addAction(bar, "actZero", QStringLiteral("Zero"), [this] { ZeroCommand(); });
-    addAction(bar, "actGotoLambda", QStringLiteral("Goto Lambda"), [this] { GotoLambdaCommand(); });
-    installShortcuts();
+    QToolBar* bar = buildRunToolBar(QStringLiteral("tbDNAProt"), QStringLiteral("Goto Lambda"));
     return bar;
 }
 
@@ -154,12 +146,6 @@ void TFormDNAProt::StartCommand() {
     if (beginRun(1)) showStatus(UiText2(QStringLiteral("Measuring..."), QStringLiteral("正在测量...")));
 }
 
-void TFormDNAProt::StopCommand() { stopRun(); }
-
-bool TFormDNAProt::RunActive() const { return fixedWaveRunActive(); }
-
-void TFormDNAProt::StopForClose() { StopCommand(); }
-
 void TFormDNAProt::appendReading(int page, const TExamPoint& point) { record(page).Points.push_back(point); }
 
 void TFormDNAProt::readingsAdded(int page) {
@@ -206,11 +192,6 @@ void TFormDNAProt::onZeroingComplete(const std::vector<int>& cells) {
     TDNAProtParam p = Exam().GetParam();
     p.SampleCells.assign(cells.begin(), cells.end());
     Exam().SetParam(p);
-}
-
-void TFormDNAProt::GotoLambdaCommand() {
-    if (StatusRefused()) return;
-    if (Context().gotoWavelength) Context().gotoWavelength(this);
 }
 
 // -------------------------------------------------------------------- files

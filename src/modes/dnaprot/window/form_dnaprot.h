@@ -42,13 +42,11 @@ public:
     ~TFormDNAProt() override;
 
     // ---- commands ----
-    void StartCommand();
-    void StopCommand();
-    void ParamCommand();
+    void StartCommand() override;
+    void ParamCommand() override;
     // What OK of the parameter dialog does with the new record.
     void ApplyParam(const TDNAProtParam& p);
-    void ZeroCommand();
-    void GotoLambdaCommand();
+    void ZeroCommand() override;
     // The readings of a run that did not end (its journal) on a page of
     // their own, unsaved. False when the journal holds no reading.
     bool RecoverRun(const TJournalContents& journal);
@@ -59,8 +57,6 @@ public:
     TDNAProtExam& Exam() const { return *run_.as<TDNAProtExam>(); }
 
 protected:
-    bool RunActive() const override;
-    void StopForClose() override;
     void ReleaseRuns() override;
     TFixedWaveExam& FixedWaveRun() const override { return Exam(); }
     bool openPageForNewCorrection() override;

@@ -127,6 +127,26 @@ void TFixedWaveWindow::noteCellsZeroed(const std::vector<int32_t>& cells, const 
     Tables().PhotoZeroWaves.assign(waves.begin(), waves.end());
 }
 
+// ----------------------------------------------------------------- toolbar
+
+QToolBar* TFixedWaveWindow::buildRunToolBar(const QString& name, const QString& gotoText) {
+    QToolBar* bar = newToolBar(name);
+    addAction(bar, "actStart", QStringLiteral("Start"), [this] { StartCommand(); });
+    addAction(bar, "actStop", QStringLiteral("Stop"), [this] { StopCommand(); });
+    addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
+    addDataMenu(bar);
+    addReportMenu(bar);
+    addAction(bar, "actZero", QStringLiteral("Zero"), [this] { ZeroCommand(); });
+    addAction(bar, "actGotoLambda", gotoText, [this] { GotoLambdaCommand(); });
+    installShortcuts();
+    return bar;
+}
+
+void TFixedWaveWindow::GotoLambdaCommand() {
+    if (StatusRefused()) return;
+    if (Context().gotoWavelength) Context().gotoWavelength(this);
+}
+
 // --------------------------------------------------------------------- run
 
 bool TFixedWaveWindow::beginRun(uint8_t option) {
@@ -142,7 +162,7 @@ bool TFixedWaveWindow::beginRun(uint8_t option) {
     return true;
 }
 
-void TFixedWaveWindow::stopRun() {
+void TFixedWaveWindow::StopCommand() {
     series_->stop();
     stopZeroing();
     FixedWaveRun().Stop();
@@ -151,7 +171,7 @@ void TFixedWaveWindow::stopRun() {
     showStatus(QString());
 }
 
-bool TFixedWaveWindow::fixedWaveRunActive() const {
+bool TFixedWaveWindow::RunActive() const {
     return FixedWaveRun().ExamState == esRunning || RepeatWaiting() || zeroingRunning();
 }
 

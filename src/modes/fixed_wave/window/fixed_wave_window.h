@@ -9,7 +9,7 @@
 //  - "Zero": the zeroing run at the mode's wavelengths on the chosen cells,
 //    its prompts and its end, for the models that keep a zero per cell;
 //  - the run's flow for a window that copies the run's readings into the
-//    page being measured as they arrive (beginRun, stopRun,
+//    page being measured as they arrive (beginRun, StopCommand,
 //    handleRunMessage): the readings a run reports (and those it stores
 //    without reporting, like a background reading, which come with their
 //    sample's formula values) go to the page in order, the end of the run
@@ -39,12 +39,26 @@ public:
 
     bool ZeroRunActive() const { return static_cast<bool>(zero_); }
 
+    // ---- the commands of the family's toolbar ----
+    virtual void StartCommand() = 0;
+    // "Stop": the run, a series waiting for its next run, a zeroing run;
+    // the readings taken so far stay on the page.
+    void StopCommand();
+    virtual void ParamCommand() = 0;
+    virtual void ZeroCommand() = 0;
+    void GotoLambdaCommand();
+
     // Rows of texts into a grid whose first `headerRows` rows are fixed.
     static void FillGrid(ResultsGrid* grid, const std::vector<QStringList>& rows, int headerRows);
     // Rows of texts as the report's data rows (the first row is record 0).
     static void SetReportRows(TReport& report, const std::vector<QStringList>& rows);
 
 protected:
+    bool RunActive() const override;
+    void StopForClose() override { StopCommand(); }
+    // The toolbar: Start, Stop, Param, Data, Report, Zero and Goto (its
+    // caption `gotoText`); a mode appends its own actions.
+    QToolBar* buildRunToolBar(const QString& name, const QString& gotoText);
     // The window's run.
     virtual TFixedWaveExam& FixedWaveRun() const = 0;
     // The cell correction was switched on or off since the last run: the
@@ -75,10 +89,6 @@ protected:
     // Starts a run (option 1: the first of a series, 0: the next); false,
     // the user told why, when it does not start.
     bool beginRun(uint8_t option);
-    // "Stop": the run, a series waiting for its next run, a zeroing run.
-    void stopRun();
-    // A run, a series or a zeroing is going on.
-    bool fixedWaveRunActive() const;
     // The messages of the window's run: prompts, progress, readings, the
     // zero set of a cell changer's reference pass, the end, a lost link.
     void handleRunMessage(const ExamMessage& m);

@@ -73,15 +73,7 @@ void TFormPhotometricScan::ReleaseRuns() {
 void TFormPhotometricScan::buildUi() { buildTables(buildToolBar(), kHeaderRows); }
 
 QToolBar* TFormPhotometricScan::buildToolBar() {
-    QToolBar* bar = newToolBar(QStringLiteral("tbPhotometric"));
-    addAction(bar, "actStart", QStringLiteral("Start"), [this] { StartCommand(); });
-    addAction(bar, "actStop", QStringLiteral("Stop"), [this] { StopCommand(); });
-    addAction(bar, "actParam", QStringLiteral("Param"), [this] { ParamCommand(); });
-    addDataMenu(bar);
-    addReportMenu(bar);
-    addAction(bar, "actZero", QStringLiteral("Zero"), [this] { ZeroCommand(); });
-    addAction(bar, "actGotoLambda", QStringLiteral("Goto Lambda"), [this] { GotoLambdaCommand(); });
-    installShortcuts();
+    QToolBar* bar = buildRunToolBar(QStringLiteral("tbPhotometric"), QStringLiteral("Goto Lambda"));
     return bar;
 }
 
@@ -134,12 +126,6 @@ void TFormPhotometricScan::StartCommand() {
                                  p.TimeInterval));
     if (beginRun(1)) showStatus(QStringLiteral("Measuring..."));
 }
-
-void TFormPhotometricScan::StopCommand() { stopRun(); }
-
-bool TFormPhotometricScan::RunActive() const { return fixedWaveRunActive(); }
-
-void TFormPhotometricScan::StopForClose() { StopCommand(); }
 
 void TFormPhotometricScan::appendReading(int page, const TExamPoint& point) {
     TPhotometricRecord& r = records_[static_cast<size_t>(page)];
@@ -207,11 +193,6 @@ void TFormPhotometricScan::ApplyParam(const TPhotometricParam& p) {
 void TFormPhotometricScan::ZeroCommand() {
     if (StatusRefused()) return;
     startZeroing(Exam().GetParam().Waves, Exam().GetParam().SampleCells);
-}
-
-void TFormPhotometricScan::GotoLambdaCommand() {
-    if (StatusRefused()) return;
-    if (Context().gotoWavelength) Context().gotoWavelength(this);
 }
 
 // ------------------------------------------------------------------- files

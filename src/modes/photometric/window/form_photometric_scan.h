@@ -40,13 +40,11 @@ public:
     ~TFormPhotometricScan() override;
 
     // ---- commands ----
-    void StartCommand();
-    void StopCommand();
-    void ParamCommand();
+    void StartCommand() override;
+    void ParamCommand() override;
     // What OK of the parameter dialog does with the new record.
     void ApplyParam(const TPhotometricParam& p);
-    void ZeroCommand();
-    void GotoLambdaCommand();
+    void ZeroCommand() override;
     // The readings of a run that did not end (its journal) on a page of
     // their own, unsaved. False when the journal holds no reading.
     bool RecoverRun(const TJournalContents& journal);
@@ -58,8 +56,6 @@ public:
     void DeliverMessage(const ExamMessage& m) { handleRunMessage(m); }
 
 protected:
-    bool RunActive() const override;
-    void StopForClose() override;
     void ReleaseRuns() override;
     TFixedWaveExam& FixedWaveRun() const override { return Exam(); }
     bool openPageForNewCorrection() override;
