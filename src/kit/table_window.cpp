@@ -59,6 +59,11 @@ int TTableWindow::OpenPage() {
 
 void TTableWindow::SelectPage(int index) { pages_->select(index); }
 
+QString TTableWindow::RecoveredCaption(int page) {
+    return QStringLiteral("%1 (%2)").arg(DataPageCaption(page + 1),
+                                         UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复")));
+}
+
 bool TTableWindow::RepeatWaiting() const { return series_->waiting(); }
 
 int TTableWindow::pageToFill() {

@@ -105,6 +105,9 @@ protected:
     // no readings, else a new one); -1 beyond the page limit.
     int pageToFill();
     void markUnsaved(int page) { unsaved_.insert(page); }
+    // "Data<n> (recovered)": the caption of page `page` holding a run
+    // recovered from its journal.
+    static QString RecoveredCaption(int page);
     void markSaved(int page) { unsaved_.erase(page); }
 
     void onRefusedWhileBusy() override;
@@ -144,6 +147,25 @@ protected:
     void placeReadRecord(int page) override {
         record(page) = std::move(*read_);
         read_.reset();
+    }
+
+    // The readings of a run that did not end (its journal), as a record, on
+    // a page of their own (the current one when it holds none), captioned
+    // as recovered and unsaved (no file holds them; the close rules ask
+    // before they are lost again); the record's method becomes the run's
+    // as after a load (recordLoaded). False without readings or beyond the
+    // page limit.
+    bool placeRecovered(RecordT recovered) {
+        if (recovered.Points.empty()) return false;
+        const int page = this->pageToFill();
+        if (page < 0) return false;
+        recovered.Caption = this->RecoveredCaption(page);
+        record(page) = std::move(recovered);
+        this->markUnsaved(page);
+        this->pages_->setCaption(page, Record(page).Caption);
+        this->refresh(page);
+        this->recordLoaded(page);
+        return true;
     }
 
     std::vector<RecordT> records_;

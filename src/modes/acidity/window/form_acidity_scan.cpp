@@ -414,26 +414,7 @@ void TFormAcidityScan::recordLoaded(int page) {
     drawPlot(page);
 }
 
-bool TFormAcidityScan::RecoverRun(const TJournalContents& journal) {
-    TAcidityRecord recovered = AcidityRecordFromJournal(journal);
-    if (recovered.Points.empty()) return false;
-    const int page = pageToFill();
-    if (page < 0) return false;
-    recovered.Caption = QStringLiteral("%1 (%2)").arg(DataPageCaption(page + 1),
-                                                   UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复")));
-    record(page) = recovered;
-    curveDrawn_[static_cast<size_t>(page)] = false;
-    // No file holds it: the close rules ask before it is lost again.
-    markUnsaved(page);
-    pages_->setCaption(page, recovered.Caption);
-    SelectPage(page);
-    refresh(page);
-    resetAxes(page);
-    drawPlot(page);
-    Exam().SetParam(recovered.Param);
-    Exam().SetForceReference(true);
-    return true;
-}
+bool TFormAcidityScan::RecoverRun(const TJournalContents& journal) { return placeRecovered(AcidityRecordFromJournal(journal)); }
 
 std::optional<TExportDocument> TFormAcidityScan::exportDocument(int page) const {
     return AcidityExportDocument(Record(page), exportSource());

@@ -208,22 +208,7 @@ void TFormDNAProt::recordLoaded(int page) {
     Exam().SetForceReference(true);
 }
 
-bool TFormDNAProt::RecoverRun(const TJournalContents& journal) {
-    TDNAProtRecord record = DNAProtRecordFromJournal(journal);
-    if (record.Points.empty()) return false;
-    const int page = pageToFill();
-    if (page < 0) return false;
-    record.Caption = QStringLiteral("%1 (%2)").arg(DataPageCaption(page + 1),
-                                                   UiText2(QStringLiteral("recovered"), QStringLiteral("已恢复")));
-    records_[static_cast<size_t>(page)] = record;
-    // No file holds it: the close rules ask before it is lost again.
-    markUnsaved(page);
-    pages_->setCaption(page, record.Caption);
-    refresh(page);
-    Exam().SetParam(record.Param);
-    Exam().SetForceReference(true);
-    return true;
-}
+bool TFormDNAProt::RecoverRun(const TJournalContents& journal) { return placeRecovered(DNAProtRecordFromJournal(journal)); }
 
 bool TFormDNAProt::BuildReport(TReport& report) {
     if (!LoadReportTemplate(report, QStringLiteral("DNAProt_"))) return false;
