@@ -310,10 +310,7 @@ void TFormAcidityScan::StartCommand() {
     Exam().SetParam(p);
     measuring_ = newestPage();
     SelectPage(measuring_);
-    TAcidityRecord& r = record(measuring_);
-    const std::vector<float> acidity = r.Acidity;
-    r.Param = p;
-    r.Acidity = acidity;
+    record(measuring_).Param = p;
     series_->begin(TRepeatSeries(p.ScanMode == 1 ? TRepeatSeries::kCounted : TRepeatSeries::kOnce, p.ReapeatTimes,
                                  p.TimeInterval));
     if (beginRun(1)) showStatus(UiText2(QStringLiteral("Measuring..."), QStringLiteral("正在测量...")));
