@@ -14,6 +14,16 @@ namespace absorbix {
 
 namespace {
 
+// A text field's bytes as text: UTF-8, else GB18030 (files from older
+// installations hold texts in their code page). A field has no byte-order
+// mark: bytes EF BB BF at its start are a U+FEFF of the text, so that every
+// text reads back as it was written.
+QString DecodeFieldText(const QByteArray& bytes) { return DecodeText(bytes, DetectTextEncoding(bytes)); }
+
+}  // namespace
+
+namespace {
+
 struct FileKind {
     const char* ext;
     const char* defaultName;
@@ -226,7 +236,7 @@ QByteArray TExamFile::StringFieldBytes(const QString& text) {
     // goes back in GB18030 then, when those bytes read back as the same text.
     if (static_cast<uint32_t>(bytes.size()) > kMaxStringLength) {
         const QByteArray gb = EncodeText(text, TextEncoding::Gb18030);
-        if (static_cast<uint32_t>(gb.size()) <= kMaxStringLength && DecodeFileText(gb) == text) bytes = gb;
+        if (static_cast<uint32_t>(gb.size()) <= kMaxStringLength && DecodeFieldText(gb) == text) bytes = gb;
     }
     // A text read from a damaged file holds a replacement character for
     // each run of bytes that were no text; it grows by that (three or four
@@ -238,7 +248,7 @@ QByteArray TExamFile::StringFieldBytes(const QString& text) {
         marked.replace(QChar::ReplacementCharacter, QLatin1Char('?'));
         for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
             const QByteArray b = EncodeText(marked, encoding);
-            if (static_cast<uint32_t>(b.size()) <= kMaxStringLength && DecodeFileText(b) == marked) {
+            if (static_cast<uint32_t>(b.size()) <= kMaxStringLength && DecodeFieldText(b) == marked) {
                 bytes = b;
                 break;
             }
@@ -430,8 +440,7 @@ QString TExamFile::ReadString() {
     if (len > kMaxStringLength) Damaged(QStringLiteral("a text of %1 bytes is longer than %2").arg(len).arg(kMaxStringLength));
     char buf[kMaxStringLength];
     ReadBytes(buf, len);
-    // Files from older installations hold texts in their code page.
-    return DecodeFileText(QByteArray(buf, static_cast<qsizetype>(len)));
+    return DecodeFieldText(QByteArray(buf, static_cast<qsizetype>(len)));
 }
 
 namespace {

@@ -254,4 +254,13 @@ TEST(PhotometricFileTexts, ATitleFromADamagedFileSavesAgain) {
 
     r.Param.Formulas = {TFormula{QString(300, QLatin1Char('x')), QStringLiteral("A")}};
     EXPECT_THROW(SavePhotometricRecord(tmp.filePath("long.pmd"), r), ExamFileError);
+
+    // A text field has no byte-order mark: a title that starts with U+FEFF
+    // (bytes EF BB BF) keeps it.
+    const QString marked = QString(QChar(0xFEFF)) + QStringLiteral("A - B");
+    r.Param.Formulas = {TFormula{marked, marked}};
+    ASSERT_NO_THROW(SavePhotometricRecord(tmp.filePath("mark.pmd"), r));
+    const TPhotometricRecord withMark = LoadPhotometricRecord(tmp.filePath("mark.pmd"));
+    EXPECT_EQ(withMark.Param.Formulas.at(0).Title, marked);
+    EXPECT_EQ(withMark.Param.Formulas.at(0).Content, marked);
 }
