@@ -143,6 +143,8 @@ TEST(SpectrumImport, RefusesWhatItCannotReadNamingFileAndLine) {
         {"empty.csv", "", "holds no points"},
         {"grid.csv", "400.25,0.1\n", "400.25 nm of point 1 is not on the 0.1 nm grid"},
         {"time.csv", "Time (s),Abs\n0,0.1\n", "x is in s"},
+        // A percentage that fits a single only before it is made a percentage.
+        {"huge.csv", "# Data mode: R%\nWavelength (nm),R%\n400.0,3e39\n", "the value 3e+39 of point 1 is out of range"},
         {"dif.jdx", head + "##NPOINTS=3\n##XYDATA=(X++(Y..Y))\n400@AJ\n##END=\n", "line 11: compressed data"},
         {"count.jdx", head + "##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n400 1 2 3\n##END=\n", "NPOINTS says 4 points"},
         {"xcheck.jdx", head + "##NPOINTS=3\n##XYDATA=(X++(Y..Y))\n400 1 2\n405 3\n##END=\n", "line 12: the line's x"},

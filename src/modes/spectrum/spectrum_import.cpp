@@ -108,6 +108,10 @@ TSpectrumRecord SpectrumRecordFromCurve(const TImportedCurve& c, const QString& 
         p.Sample = float(ratio);
         p.Ratio = float(ratio);
         r.Points.push_back(p);
+        // What the page shows of it (a percentage, a reflectance with its
+        // factor) must be a number too.
+        if (!std::isfinite(r.Value(static_cast<int>(r.Points.size()) - 1)))
+            Refuse(fileName, QStringLiteral("the value %1 of point %2 is out of range").arg(y).arg(i + 1));
     }
     const auto [lo, hi] = std::minmax_element(r.Points.begin(), r.Points.end(),
                                               [](const TExamPoint& a, const TExamPoint& b) { return a.X < b.X; });
