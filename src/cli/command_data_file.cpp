@@ -374,6 +374,16 @@ int ExportPage(const QString& out, bool csv, Load load, WriteCsv writeCsv, Sheet
     return kExitOk;
 }
 
+// A data file read by `load` as its export document, captioned with the
+// file's name when the file holds no caption; nothing when it cannot be read.
+template <class Record, class Load, class Document>
+std::optional<TExportDocument> DocumentOf(const QString& name, const QString& folder, Load load, Document document) {
+    Record r;
+    if (!load(name, folder, r)) return std::nullopt;
+    if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
+    return document(r, TExportSource{});
+}
+
 // The export document of a data file's page; nullopt (told why) when the
 // file cannot be read or is of no kind we export.
 std::optional<TExportDocument> DocumentOfFile(const QString& name, const QString& folder) {
@@ -384,42 +394,13 @@ std::optional<TExportDocument> DocumentOfFile(const QString& name, const QString
         return QuantExportDocument(r);
     }
     switch (code) {
-    case eftSpectrum: {
-        TSpectrumRecord r;
-        if (!LoadSpectrumFile(name, folder, r)) return std::nullopt;
-        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
-        return SpectrumExportDocument(r);
-    }
-    case eftKinetics: {
-        TKineticsRecord r;
-        if (!LoadKineticsFile(name, folder, r)) return std::nullopt;
-        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
-        return KineticsExportDocument(r);
-    }
-    case eftPhotometric: {
-        TPhotometricRecord r;
-        if (!LoadPhotometricFile(name, folder, r)) return std::nullopt;
-        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
-        return PhotometricExportDocument(r);
-    }
-    case eftPesticide: {
-        TPesticideRecord r;
-        if (!LoadPesticideFile(name, folder, r)) return std::nullopt;
-        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
-        return PesticideExportDocument(r);
-    }
-    case eftDNAProt: {
-        TDNAProtRecord r;
-        if (!LoadDNAProtFile(name, folder, r)) return std::nullopt;
-        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
-        return DNAProtExportDocument(r);
-    }
-    case eftAcidity: {
-        TAcidityRecord r;
-        if (!LoadAcidityFile(name, folder, r)) return std::nullopt;
-        if (r.Caption.isEmpty()) r.Caption = QFileInfo(name).completeBaseName();
-        return AcidityExportDocument(r);
-    }
+    case eftSpectrum: return DocumentOf<TSpectrumRecord>(name, folder, LoadSpectrumFile, SpectrumExportDocument);
+    case eftKinetics: return DocumentOf<TKineticsRecord>(name, folder, LoadKineticsFile, KineticsExportDocument);
+    case eftPhotometric:
+        return DocumentOf<TPhotometricRecord>(name, folder, LoadPhotometricFile, PhotometricExportDocument);
+    case eftPesticide: return DocumentOf<TPesticideRecord>(name, folder, LoadPesticideFile, PesticideExportDocument);
+    case eftDNAProt: return DocumentOf<TDNAProtRecord>(name, folder, LoadDNAProtFile, DNAProtExportDocument);
+    case eftAcidity: return DocumentOf<TAcidityRecord>(name, folder, LoadAcidityFile, AcidityExportDocument);
     default: break;
     }
     PrintError(QStringLiteral("%1: only spectrum (.std), kinetics (.knd), photometric (.pmd), pesticide (.ptd), "
